@@ -1,0 +1,55 @@
+// Control surface of the virtual TV: the profile that sets its state, what it
+// recorded, the log sink. Used by the host and by tests; the library never sees it.
+// Every function is safe to call from any thread.
+#ifndef VELT_EMULATOR_VIRTUAL_TV_H
+#define VELT_EMULATOR_VIRTUAL_TV_H
+
+#include <json/json.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace veltemu {
+
+// The built-in profile: a plausible US television.
+const Json::Value& DefaultProfile();
+
+// Validates the profile and makes it the TV's state. A profile is laid over the
+// built-in default unless it says "base": "empty". On an invalid profile nothing
+// changes and *error names the offending member ("settings.db/x: ...").
+// Recordings are cleared; settings registrations are kept; nothing is notified.
+bool LoadProfile(const Json::Value& profile, std::string* error);
+bool LoadProfileFile(const std::string& path, std::string* error);
+
+// Lays a partial profile over the live state. Settings keys changed this way
+// notify their subscribers like any other change.
+bool MergeProfile(const Json::Value& partial, std::string* error);
+
+// Back to the last loaded profile; recordings are cleared, settings
+// registrations kept, nothing notified.
+void Reset();
+
+// What the library asked of the platform, by name ("launches", "settings", ...).
+// False for an unknown name.
+bool Observe(const std::string& what, Json::Value* value);
+// Names Observe understands, for help texts and error messages.
+std::vector<std::string> ObservableNames();
+
+// Waits until every settings notification queued so far has been delivered.
+bool WaitNotificationsIdle(int timeout_ms);
+
+// Log sink: a file (appended), or standard error when the path is empty.
+bool SetLogFile(const std::string& path, std::string* error);
+// Most recent log lines, oldest first (bounded in memory).
+std::vector<std::string> RecentLogLines(std::size_t max);
+void ClearRecentLog();
+// Writes out every line logged so far.
+void FlushLog();
+
+// Stops the TV's threads and flushes the log. Safe to call more than once.
+void Shutdown();
+
+}  // namespace veltemu
+
+#endif

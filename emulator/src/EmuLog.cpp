@@ -1,0 +1,222 @@
+// __dlog_print: each line is formatted once, into a stack buffer (the heap
+// only for long lines), in the device-log form
+//   MM-DD HH:MM:SS.mmm P/TAG(PID:TID): message
+// and handed whole to the sink. Also the "log" section ({"recent_lines": n}).
+#include "EmuFailures.h"
+#include "EmuLog.h"
+#include "EmuSection.h"
+#include "EmuValidate.h"
+#include "VirtualTV.h"
+
+#include <dlog.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <mutex>
+#include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace veltemu {
+namespace {
+
+const int kDlogInvalidParameter = -22;
+const int kObservedLogLines = 200;
+const int kDefaultRecentLines = 20000;
+const int kMaxRecentLines = 1000000;
+
+// Per thread, trivially destructible so that logging from static destructors
+// after this thread's thread-locals are gone is still safe.
+struct ThreadCache {
+    time_t second;
+    int tid;
+    char stamp[16];  // "MM-DD HH:MM:SS", for this second
+    char ids[32];    // "(PID:TID): ", for this thread
+    std::size_t idsLen;
+};
+thread_local ThreadCache t_cache = {-1, 0, {0}, {0}, 0};
+
+const std::size_t kStampLen = 14;
+const std::size_t kFixedHeadLen = kStampLen + 7;  // stamp ".mmm P/"
+
+std::atomic<int> g_pid{0};
+
+void AfterFork()
+{
+    g_pid.store(static_cast<int>(::getpid()));
+    t_cache.tid = 0;
+}
+
+int ProcessId()
+{
+    int pid = g_pid.load(std::memory_order_relaxed);
+    if (pid == 0) {
+        static std::once_flag once;
+        std::call_once(once, [] { pthread_atfork(nullptr, nullptr, AfterFork); });
+        pid = static_cast<int>(::getpid());
+        g_pid.store(pid, std::memory_order_relaxed);
+    }
+    return pid;
+}
+
+char PriorityLetter(int prio)
+{
+    static const char kLetters[] = "VDIWEF";  // DLOG_VERBOSE (2) .. DLOG_FATAL (7)
+    return (prio >= DLOG_VERBOSE && prio <= DLOG_FATAL) ? kLetters[prio - DLOG_VERBOSE] : '?';
+}
+
+// Brings the cached stamp and ids up to date.
+ThreadCache& CurrentCache(const struct timespec& now)
+{
+    ThreadCache& cache = t_cache;
+    if (cache.second != now.tv_sec) {
+        struct tm local;
+        localtime_r(&now.tv_sec, &local);
+        strftime(cache.stamp, sizeof(cache.stamp), "%m-%d %H:%M:%S", &local);
+        cache.second = now.tv_sec;
+    }
+    if (cache.tid == 0) {
+        cache.tid = static_cast<int>(::syscall(SYS_gettid));
+        int n = std::snprintf(cache.ids, sizeof(cache.ids), "(%d:%d): ", ProcessId(), cache.tid);
+        cache.idsLen = n > 0 ? static_cast<std::size_t>(n) : 0;
+    }
+    return cache;
+}
+
+// "MM-DD HH:MM:SS.mmm P/TAG(PID:TID): " without a terminator; by hand, since
+// this runs for every line.
+void WriteHeader(char* out, const ThreadCache& cache, long millis, char letter, const char* tag,
+                 std::size_t tagLen)
+{
+    std::memcpy(out, cache.stamp, kStampLen);
+    out[14] = '.';
+    out[15] = static_cast<char>('0' + millis / 100);
+    out[16] = static_cast<char>('0' + millis / 10 % 10);
+    out[17] = static_cast<char>('0' + millis % 10);
+    out[18] = ' ';
+    out[19] = letter;
+    out[20] = '/';
+    std::memcpy(out + kFixedHeadLen, tag, tagLen);
+    std::memcpy(out + kFixedHeadLen + tagLen, cache.ids, cache.idsLen);
+}
+
+int FormatLine(int prio, const char* tag, const char* fmt, va_list ap)
+{
+    if (fmt == nullptr) {
+        return kDlogInvalidParameter;
+    }
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    const ThreadCache& cache = CurrentCache(now);
+    const char* safeTag = tag != nullptr ? tag : "";
+    const std::size_t tagLen = std::strlen(safeTag);
+    const std::size_t head = kFixedHeadLen + tagLen + cache.idsLen;
+
+    char stack[2048];
+    char* buf = stack;
+    std::size_t cap = sizeof(stack);
+    std::unique_ptr<char[]> heap;
+    if (head + 2 > cap) {  // an absurd tag
+        cap = head + 256;
+        heap.reset(new char[cap]);
+        buf = heap.get();
+    }
+    WriteHeader(buf, cache, now.tv_nsec / 1000000, PriorityLetter(prio), safeTag, tagLen);
+
+    va_list again;
+    va_copy(again, ap);
+    int body = std::vsnprintf(buf + head, cap - head, fmt, ap);
+    if (body < 0) {
+        va_end(again);
+        return -1;
+    }
+    std::size_t len = head + static_cast<std::size_t>(body);
+    if (len + 2 > cap) {  // room for a newline of our own and the terminator
+        cap = len + 2;
+        std::unique_ptr<char[]> bigger(new char[cap]);
+        std::memcpy(bigger.get(), buf, head);
+        heap = std::move(bigger);
+        buf = heap.get();
+        std::vsnprintf(buf + head, cap - head, fmt, again);
+    }
+    va_end(again);
+    if (body == 0 || buf[len - 1] != '\n') {
+        buf[len++] = '\n';
+        buf[len] = '\0';
+    }
+    EmuLogWrite(buf, len);
+    return static_cast<int>(len);
+}
+
+class LogSection : public EmuSection {
+public:
+    LogSection() { Apply(EmuDefaultSection("log"), EmuApply::Load); }
+
+    const char* Name() const override { return "log"; }
+
+    bool Validate(const Json::Value& value, EmuApply, const std::string& path,
+                  std::string* error) const override
+    {
+        if (!EmuExpectMembers(value, path, {"recent_lines"}, error)) {
+            return false;
+        }
+        return !value.isMember("recent_lines") ||
+               EmuExpectInt(value["recent_lines"], EmuMemberPath(path, "recent_lines"), error, 0,
+                            kMaxRecentLines);
+    }
+
+    void Apply(const Json::Value& value, EmuApply mode) override
+    {
+        if (value.isObject() && value.isMember("recent_lines")) {
+            EmuLogSetCapacity(value["recent_lines"].asUInt());
+        } else if (mode == EmuApply::Load) {
+            EmuLogSetCapacity(kDefaultRecentLines);
+        }
+    }
+
+    std::vector<std::string> ObserveNames() const override { return {"log"}; }
+
+    bool Observe(const std::string&, Json::Value* value) const override
+    {
+        *value = Json::Value(Json::arrayValue);
+        for (const std::string& line : RecentLogLines(kObservedLogLines)) {
+            value->append(line);
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+EmuSection& EmuLogSection()
+{
+    static auto* section = new LogSection();
+    return *section;
+}
+
+}  // namespace veltemu
+
+extern "C" int __dlog_vprint(log_id_t log_id, int prio, const char* tag, const char* fmt, va_list ap)
+{
+    int code = 0;
+    if (veltemu::EmuFailed(__func__, &code)) {
+        return code;
+    }
+    return veltemu::FormatLine(prio, tag, fmt, ap);
+}
+
+extern "C" int __dlog_print(log_id_t log_id, int prio, const char* tag, const char* fmt, ...)
+{
+    int code = 0;
+    if (veltemu::EmuFailed(__func__, &code)) {
+        return code;
+    }
+    va_list ap;
+    va_start(ap, fmt);
+    int written = veltemu::FormatLine(prio, tag, fmt, ap);
+    va_end(ap);
+    return written;
+}

@@ -1,0 +1,55 @@
+#include "CallTable.h"
+
+#include <velt-app-fwk.h>
+
+#include "LineMembers.h"
+#include "NamedTable.h"
+
+namespace {
+
+using EntryPoint = Json::Value (*)(action& act);
+
+struct CallEntry {
+    const char* name;
+    EntryPoint entry;  // nullptr: the entry point is not built yet
+};
+
+// Adding an entry point is one line here.
+const CallEntry kCalls[] = {
+    {"device", [](action& act) { return CVELTDeviceMediator::GetInstance()->CallDeviceAPI(act); }},
+    {"vconf", [](action& act) { return CVELTVconfMediator::GetInstance()->CallVconfAPI(act); }},
+    {"aul", nullptr},
+    {"util", nullptr},
+    {"vdutil", nullptr},
+    {"productinfo", nullptr},
+    {"rest", nullptr},  // answers text: wrap it with Json::Value(...)
+    {"launch", nullptr},
+    {"tvs", nullptr},
+    {"tune", nullptr},
+    {"tunehelper", nullptr},
+    {"tunehelper2", nullptr},
+    {"vantic", nullptr},
+    {"zqhelper", nullptr},
+    {"zqhelperimp", nullptr},
+};
+
+}  // namespace
+
+std::optional<Json::Value> HandleCall(const Json::Value& line, HostRuntime&)
+{
+    const std::string name = StringMember(line, "call");
+    const CallEntry& call = RequireByName(kCalls, name, "call");
+    if (call.entry == nullptr) {
+        throw CBadLine("call \"" + name + "\" is not available yet");
+    }
+    action act;
+    act.nReserved = 0;
+    act.strCaller = OptionalStringMember(line, "caller", "");
+    act.jsonRequest = OptionalObjectMember(line, "request");
+    act.jsonReserved = Json::Value();
+
+    Json::Value answer(Json::objectValue);
+    answer["answer"] = call.entry(act);
+    answer["call"] = name;
+    return answer;
+}

@@ -1,0 +1,39 @@
+#include "EventRelay.h"
+
+#include <VELTEventForwarder.h>
+
+#include <atomic>
+
+namespace {
+
+std::atomic<HostRuntime*> g_host{nullptr};
+
+// Runs on whichever thread composed the event.
+void OnEvent(const Json::Value& event)
+{
+    HostRuntime* host = g_host.load(std::memory_order_acquire);
+    if (host == nullptr) {
+        return;
+    }
+    Json::Value record(Json::objectValue);
+    record["event"] = event;
+    host->writer.Write(std::move(record));
+    // Counted after queueing, so a wait's answer always follows its event.
+    const Json::Value& id = event.isObject() ? event["id"] : Json::Value::nullSingleton();
+    if (id.isString()) {
+        host->events.Written(id.asString());
+    }
+}
+
+}  // namespace
+
+void StartRelayingEvents(HostRuntime* host)
+{
+    g_host.store(host, std::memory_order_release);
+    CVELTEventForwarder::SetListener(&OnEvent);
+}
+
+void StopRelayingEvents()
+{
+    CVELTEventForwarder::SetListener(nullptr);
+}

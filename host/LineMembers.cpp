@@ -1,0 +1,99 @@
+#include "LineMembers.h"
+
+namespace {
+
+const Json::Value& Present(const Json::Value& line, const char* name)
+{
+    const Json::Value* member = line.find(name, name + std::char_traits<char>::length(name));
+    if (member == nullptr) {
+        throw CBadLine(std::string("member \"") + name + "\" is missing");
+    }
+    return *member;
+}
+
+[[noreturn]] void WrongType(const char* name, const std::string& wanted)
+{
+    throw CBadLine(std::string("member \"") + name + "\" must be " + wanted);
+}
+
+bool IsInteger(const Json::Value& value)
+{
+    return value.type() == Json::intValue || value.type() == Json::uintValue;
+}
+
+}  // namespace
+
+std::string StringMember(const Json::Value& line, const char* name)
+{
+    const Json::Value& member = Present(line, name);
+    if (!member.isString()) {
+        WrongType(name, "a string");
+    }
+    return member.asString();
+}
+
+std::string OptionalStringMember(const Json::Value& line, const char* name, const std::string& absent)
+{
+    return line.isMember(name) ? StringMember(line, name) : absent;
+}
+
+int64_t IntMember(const Json::Value& line, const char* name)
+{
+    const Json::Value& member = Present(line, name);
+    if (!IsInteger(member) || !member.isInt64()) {
+        WrongType(name, "an integer");
+    }
+    return member.asInt64();
+}
+
+int64_t IntMember(const Json::Value& line, const char* name, int64_t min, int64_t max)
+{
+    const Json::Value& member = Present(line, name);
+    if (!IsInteger(member) || !member.isInt64() || member.asInt64() < min || member.asInt64() > max) {
+        WrongType(name, "an integer from " + std::to_string(min) + " to " + std::to_string(max));
+    }
+    return member.asInt64();
+}
+
+int64_t OptionalIntMember(const Json::Value& line, const char* name, int64_t min, int64_t max, int64_t absent)
+{
+    return line.isMember(name) ? IntMember(line, name, min, max) : absent;
+}
+
+const Json::Value& ObjectMember(const Json::Value& line, const char* name)
+{
+    const Json::Value& member = Present(line, name);
+    if (!member.isObject()) {
+        WrongType(name, "an object");
+    }
+    return member;
+}
+
+Json::Value OptionalObjectMember(const Json::Value& line, const char* name)
+{
+    if (!line.isMember(name) || line[name].isNull()) {
+        return Json::Value();
+    }
+    return ObjectMember(line, name);
+}
+
+std::string DescribeType(const Json::Value& value)
+{
+    switch (value.type()) {
+    case Json::nullValue:
+        return "null";
+    case Json::intValue:
+    case Json::uintValue:
+    case Json::realValue:
+        return "a number";
+    case Json::stringValue:
+        return "a string";
+    case Json::booleanValue:
+        return "a boolean";
+    case Json::arrayValue:
+        return "an array";
+    case Json::objectValue:
+        return "an object";
+    }
+    return "a JSON value";
+}

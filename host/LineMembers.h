@@ -1,0 +1,34 @@
+// Typed reads of the members of one input line. A missing or ill-typed member
+// throws CBadLine with a text that names it; the dispatcher turns that into the
+// line's error answer, so handlers read members without checking each one.
+// Any thread; stateless.
+#ifndef VELT_HOST_LINE_MEMBERS_H
+#define VELT_HOST_LINE_MEMBERS_H
+
+#include <json/json.h>
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+class CBadLine : public std::runtime_error {
+public:
+    explicit CBadLine(const std::string& text) : std::runtime_error(text) {}
+};
+
+std::string StringMember(const Json::Value& line, const char* name);
+std::string OptionalStringMember(const Json::Value& line, const char* name, const std::string& absent);
+
+int64_t IntMember(const Json::Value& line, const char* name);
+// An integer within [min, max].
+int64_t IntMember(const Json::Value& line, const char* name, int64_t min, int64_t max);
+int64_t OptionalIntMember(const Json::Value& line, const char* name, int64_t min, int64_t max, int64_t absent);
+
+const Json::Value& ObjectMember(const Json::Value& line, const char* name);
+// Null when absent or null.
+Json::Value OptionalObjectMember(const Json::Value& line, const char* name);
+
+// "a JSON array" and the like, for error texts.
+std::string DescribeType(const Json::Value& value);
+
+#endif

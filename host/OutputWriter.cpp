@@ -1,0 +1,71 @@
+#include "OutputWriter.h"
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+COutputWriter::COutputWriter(std::FILE* out, bool pretty) : m_pOut(out), m_bPretty(pretty)
+{
+    m_thread = std::thread(&COutputWriter::m_Run, this);
+}
+
+COutputWriter::~COutputWriter()
+{
+    Close();
+}
+
+void COutputWriter::Write(Json::Value record)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_bClosing) {
+            return;
+        }
+        m_stQueue.push_back(std::move(record));
+    }
+    m_cond.notify_one();
+}
+
+void COutputWriter::Close()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bClosing = true;
+    }
+    m_cond.notify_one();
+    if (m_thread.joinable()) {
+        m_thread.join();
+    }
+}
+
+void COutputWriter::m_Run()
+{
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = m_bPretty ? "  " : "";
+    const std::unique_ptr<Json::StreamWriter> writer(builder.newStreamWriter());
+
+    std::deque<Json::Value> batch;
+    std::string text;
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_cond.wait(lock, [this] { return m_bClosing || !m_stQueue.empty(); });
+            if (m_stQueue.empty()) {
+                break;  // closing and drained
+            }
+            batch.swap(m_stQueue);
+        }
+        // Serialising off the lock keeps Write cheap for the event threads.
+        text.clear();
+        for (const Json::Value& record : batch) {
+            std::ostringstream line;
+            writer->write(record, &line);
+            text += line.str();
+            text += '\n';
+        }
+        batch.clear();
+        std::fwrite(text.data(), 1, text.size(), m_pOut);
+        std::fflush(m_pOut);
+    }
+    std::fflush(m_pOut);
+}

@@ -1,0 +1,72 @@
+#include "PlatformVerbs.h"
+
+#include <VirtualTV.h>
+
+#include "LineMembers.h"
+#include "NamedTable.h"
+
+namespace {
+
+const int kMaxIdleWaitMs = 600000;
+
+Json::Value Done(const char* verb, bool ok)
+{
+    Json::Value answer(Json::objectValue);
+    answer["platform"] = verb;
+    answer["ok"] = ok;
+    return answer;
+}
+
+Json::Value Merge(const Json::Value& line)
+{
+    std::string error;
+    if (!veltemu::MergeProfile(ObjectMember(line, "profile"), &error)) {
+        throw CBadLine("merge refused: " + error);
+    }
+    return Done("merge", true);
+}
+
+Json::Value Observe(const Json::Value& line)
+{
+    const std::string what = StringMember(line, "what");
+    Json::Value answer(Json::objectValue);
+    if (!veltemu::Observe(what, &answer["value"])) {
+        throw CBadLine("cannot observe \"" + what + "\"; known: " + QuotedNames(veltemu::ObservableNames()));
+    }
+    answer["observed"] = what;
+    return answer;
+}
+
+Json::Value Reset(const Json::Value&)
+{
+    veltemu::Reset();
+    return Done("reset", true);
+}
+
+// Lets a script know that every settings change so far has reached its subscribers.
+Json::Value Idle(const Json::Value& line)
+{
+    const int timeout = static_cast<int>(OptionalIntMember(line, "timeout_ms", 0, kMaxIdleWaitMs, 10000));
+    return Done("idle", veltemu::WaitNotificationsIdle(timeout));
+}
+
+struct PlatformVerb {
+    const char* name;
+    Json::Value (*run)(const Json::Value& line);
+};
+
+const PlatformVerb kVerbs[] = {
+    {"merge", Merge},
+    {"observe", Observe},
+    {"reset", Reset},
+    {"idle", Idle},
+};
+
+}  // namespace
+
+std::optional<Json::Value> HandlePlatformVerb(const Json::Value& line, HostRuntime&)
+{
+    const std::string name = StringMember(line, "platform");
+    const PlatformVerb& verb = RequireByName(kVerbs, name, "platform verb");
+    return verb.run(line);
+}

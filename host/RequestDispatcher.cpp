@@ -1,0 +1,154 @@
+#include "RequestDispatcher.h"
+
+#include <exception>
+#include <sstream>
+
+#include "CallTable.h"
+#include "HostOperations.h"
+#include "LineMembers.h"
+#include "NamedTable.h"
+#include "PlatformVerbs.h"
+#include "Waits.h"
+
+const std::size_t kMaxLineBytes = 1024 * 1024;
+
+namespace {
+
+// {"say": TEXT} is echoed: it lets a script narrate its own output.
+std::optional<Json::Value> Say(const Json::Value& line, HostRuntime&)
+{
+    Json::Value answer(Json::objectValue);
+    answer["say"] = StringMember(line, "say");
+    return answer;
+}
+
+struct LineKind {
+    const char* name;
+    LineHandler handle;
+};
+
+const LineKind kKinds[] = {
+    {"call", HandleCall},
+    {"host", HandleHostOperation},
+    {"platform", HandlePlatformVerb},
+    {"wait", HandleWait},
+    {"say", Say},
+};
+
+bool IsBlank(const std::string& text)
+{
+    return text.find_first_not_of(" \t\r\f\v") == std::string::npos;
+}
+
+// jsoncpp lists each error as "* Line 1, Column 2\n  Syntax error: ..."; the
+// first one is the cause, and an error answer is one line.
+std::string FirstError(const std::string& text)
+{
+    std::string result;
+    std::istringstream lines(text);
+    std::string part;
+    while (std::getline(lines, part)) {
+        const std::size_t first = part.find_first_not_of(" \t");
+        if (first == std::string::npos) {
+            continue;
+        }
+        const bool starts = part.compare(first, 2, "* ") == 0;
+        if (starts && !result.empty()) {
+            break;
+        }
+        part.erase(0, starts ? first + 2 : first);
+        result += (result.empty() ? "" : " ") + part;
+    }
+    return result;
+}
+
+Json::CharReader* NewStrictReader()
+{
+    Json::CharReaderBuilder builder;
+    Json::CharReaderBuilder::strictMode(&builder.settings_);
+    // A non-object root is answered with its own, clearer error.
+    builder["strictRoot"] = false;
+    return builder.newCharReader();
+}
+
+}  // namespace
+
+CRequestDispatcher::CRequestDispatcher(HostRuntime& host) : m_host(host), m_pReader(NewStrictReader()) {}
+
+void CRequestDispatcher::Handle(const InputLine& line)
+{
+    if (line.bTooLong) {
+        m_WriteError(line.nNumber,
+                     "line longer than " + std::to_string(kMaxLineBytes) + " bytes; the rest of it is skipped",
+                     Json::Value());
+        return;
+    }
+    if (IsBlank(line.strText)) {
+        return;
+    }
+    Json::Value request;
+    try {
+        request = m_Parse(line.strText);
+        std::optional<Json::Value> answer = m_Route(request);
+        if (answer) {
+            if (request.isMember("tag")) {
+                (*answer)["tag"] = request["tag"];
+            }
+            m_host.writer.Write(std::move(*answer));
+        }
+    } catch (const CBadLine& bad) {
+        m_WriteError(line.nNumber, bad.what(), request);
+    } catch (const std::exception& failure) {
+        // Nothing that goes wrong with one line may stop the host.
+        m_WriteError(line.nNumber, std::string("failed: ") + failure.what(), request);
+    }
+}
+
+Json::Value CRequestDispatcher::m_Parse(const std::string& text) const
+{
+    Json::Value value;
+    std::string errors;
+    bool parsed = false;
+    try {
+        parsed = m_pReader->parse(text.data(), text.data() + text.size(), &value, &errors);
+    } catch (const std::exception& tooDeep) {
+        errors = tooDeep.what();
+    }
+    if (!parsed) {
+        throw CBadLine("not JSON: " + FirstError(errors));
+    }
+    if (!value.isObject()) {
+        throw CBadLine("not a JSON object but " + DescribeType(value));
+    }
+    return value;
+}
+
+std::optional<Json::Value> CRequestDispatcher::m_Route(const Json::Value& request)
+{
+    const LineKind* chosen = nullptr;
+    for (const LineKind& kind : kKinds) {
+        if (!request.isMember(kind.name)) {
+            continue;
+        }
+        if (chosen != nullptr) {
+            throw CBadLine(std::string("names both \"") + chosen->name + "\" and \"" + kind.name +
+                           "\"; a line is one of " + QuotedNames(kKinds));
+        }
+        chosen = &kind;
+    }
+    if (chosen == nullptr) {
+        throw CBadLine("names nothing known; a line is one of " + QuotedNames(kKinds));
+    }
+    return chosen->handle(request, m_host);
+}
+
+void CRequestDispatcher::m_WriteError(long number, const std::string& text, const Json::Value& request)
+{
+    Json::Value answer(Json::objectValue);
+    answer["error"] = text;
+    answer["line"] = static_cast<Json::Int64>(number);
+    if (request.isObject() && request.isMember("tag")) {
+        answer["tag"] = request["tag"];
+    }
+    m_host.writer.Write(std::move(answer));
+}

@@ -1,0 +1,34 @@
+// Turns each input line into its answer: parses it, routes it by the member that
+// names its kind ("call", "host", "platform", "wait", "say") and writes the
+// answer, or {"error": TEXT, "line": N} for a line it cannot act on.
+// Request thread only; no locks of its own.
+#ifndef VELT_HOST_REQUEST_DISPATCHER_H
+#define VELT_HOST_REQUEST_DISPATCHER_H
+
+#include <json/json.h>
+
+#include <memory>
+#include <string>
+
+#include "HostRuntime.h"
+#include "LineReader.h"
+
+class CRequestDispatcher {
+public:
+    explicit CRequestDispatcher(HostRuntime& host);
+
+    void Handle(const InputLine& line);
+
+private:
+    Json::Value m_Parse(const std::string& text) const;  // throws CBadLine
+    std::optional<Json::Value> m_Route(const Json::Value& request);
+    void m_WriteError(long number, const std::string& text, const Json::Value& request);
+
+    HostRuntime& m_host;
+    std::unique_ptr<Json::CharReader> m_pReader;
+};
+
+// Lines longer than this are answered with an error and skipped.
+extern const std::size_t kMaxLineBytes;
+
+#endif

@@ -1,0 +1,104 @@
+// velt-host: brings up the virtual TV, then answers JSON-line requests on
+// standard input. The main thread runs the GLib main loop, where the library's
+// timers fire; the request thread reads and handles the lines in order.
+#include <VirtualTV.h>
+#include <glib-unix.h>
+#include <glib.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "EventRelay.h"
+#include "HostOptions.h"
+#include "HostRuntime.h"
+#include "LineReader.h"
+#include "RequestDispatcher.h"
+
+namespace {
+
+bool StartVirtualTv(const HostOptions& options, std::string* error)
+{
+    std::string reason;
+    if (!options.strLogFile.empty() && !veltemu::SetLogFile(options.strLogFile, &reason)) {
+        *error = "cannot log to " + options.strLogFile + ": " + reason;
+        return false;
+    }
+    const bool loaded = options.strProfileFile.empty()
+                            ? veltemu::LoadProfile(Json::Value(Json::objectValue), &reason)
+                            : veltemu::LoadProfileFile(options.strProfileFile, &reason);
+    if (!loaded) {
+        *error = "invalid profile " + (options.strProfileFile.empty() ? "(built-in)" : options.strProfileFile) +
+                 ": " + reason;
+        return false;
+    }
+    return true;
+}
+
+void ServeRequests(HostRuntime& host)
+{
+    CLineReader reader(STDIN_FILENO, kMaxLineBytes);
+    CRequestDispatcher dispatcher(host);
+    InputLine line;
+    while (reader.Next(&line)) {
+        dispatcher.Handle(line);
+    }
+}
+
+gboolean QuitLoop(gint, GIOCondition, gpointer loop)
+{
+    g_main_loop_quit(static_cast<GMainLoop*>(loop));
+    return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    HostOptions options;
+    std::string error;
+    if (!ParseHostOptions(argc, argv, &options, &error)) {
+        std::fprintf(stderr, "velt-host: %s\n%s", error.c_str(), HostUsage());
+        return 2;
+    }
+    if (options.bHelp) {
+        std::fputs(HostUsage(), stdout);
+        return 0;
+    }
+    if (!StartVirtualTv(options, &error)) {
+        std::fprintf(stderr, "velt-host: %s\n", error.c_str());
+        veltemu::Shutdown();
+        return 1;
+    }
+
+    // Only the main thread touches the loop: the request thread reports the end
+    // of input through an eventfd the loop watches, so no quit is lost even if
+    // it comes before the loop runs.
+    const int inputEnded = eventfd(0, EFD_CLOEXEC);
+    if (inputEnded < 0) {
+        std::perror("velt-host: eventfd");
+        veltemu::Shutdown();
+        return 1;
+    }
+    GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+    g_unix_fd_add(inputEnded, G_IO_IN, QuitLoop, loop);
+
+    // Never deleted: library threads may still hand over events while the process ends.
+    HostRuntime* host = new HostRuntime(stdout, options.bPretty);
+    StartRelayingEvents(host);
+    std::thread requests([host, inputEnded] {
+        ServeRequests(*host);
+        eventfd_write(inputEnded, 1);
+    });
+    g_main_loop_run(loop);
+    requests.join();
+
+    veltemu::Shutdown();
+    StopRelayingEvents();
+    host->writer.Close();
+    g_main_loop_unref(loop);
+    close(inputEnded);
+    return 0;
+}

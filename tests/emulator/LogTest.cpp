@@ -1,0 +1,188 @@
+// The platform log: line form, the bounded capture and the file sink.
+#include "TvTestSupport.h"
+
+#include <VirtualTV.h>
+#include <dlog.h>
+
+#include <cstdarg>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <cctype>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class LogTest : public velttest::TvTest {};
+
+std::string LastLine()
+{
+    std::vector<std::string> lines = veltemu::RecentLogLines(1);
+    return lines.empty() ? std::string() : lines.back();
+}
+
+struct LogLine {
+    char priority = 0;
+    std::string tag;
+    int pid = 0;
+    int tid = 0;
+    std::string message;
+};
+
+// Parses "MM-DD HH:MM:SS.mmm P/TAG(PID:TID): message".
+bool ParseLine(const std::string& line, LogLine* out)
+{
+    const char stamp[] = "dd-dd dd:dd:dd.ddd P/";
+    if (line.size() < sizeof(stamp) - 1) {
+        return false;
+    }
+    for (size_t i = 0; i + 1 < sizeof(stamp); ++i) {
+        bool ok = stamp[i] == 'd' ? std::isdigit(static_cast<unsigned char>(line[i])) != 0
+                                  : stamp[i] == 'P' || line[i] == stamp[i];
+        if (!ok) {
+            return false;
+        }
+    }
+    out->priority = line[19];
+    size_t open = line.find('(', 21);
+    size_t close = line.find("): ", open);
+    if (open == std::string::npos || close == std::string::npos ||
+        std::sscanf(line.c_str() + open, "(%d:%d)", &out->pid, &out->tid) != 2) {
+        return false;
+    }
+    out->tag = line.substr(21, open - 21);
+    out->message = line.substr(close + 3);
+    return true;
+}
+
+bool EndsWith(const std::string& text, const std::string& tail)
+{
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+int VPrint(int prio, const char* fmt, ...)
+{
+    va_list ap;
+    va_start(ap, fmt);
+    int n = __dlog_vprint(LOG_ID_MAIN, prio, "VTAG", fmt, ap);
+    va_end(ap);
+    return n;
+}
+
+TEST_F(LogTest, LinesHaveTheDeviceLogForm)
+{
+    int n = __dlog_print(LOG_ID_MAIN, DLOG_INFO, "rerivudo", "%s: %s(%d) > hello %d\n", "a.cpp", "f", 3, 5);
+    std::string line = LastLine();
+    LogLine parsed;
+    ASSERT_TRUE(ParseLine(line, &parsed)) << line;
+    EXPECT_EQ(parsed.priority, 'I');
+    EXPECT_EQ(parsed.tag, "rerivudo");
+    EXPECT_EQ(parsed.pid, static_cast<int>(getpid()));
+    EXPECT_GT(parsed.tid, 0);
+    EXPECT_EQ(parsed.message, "a.cpp: f(3) > hello 5");
+    EXPECT_EQ(n, static_cast<int>(line.size()) + 1);  // with its newline
+
+    const char letters[] = "VDIWEF";
+    for (int prio = DLOG_VERBOSE; prio <= DLOG_FATAL; ++prio) {
+        __dlog_print(LOG_ID_MAIN, prio, "T", "no newline");  // one is added
+        EXPECT_NE(LastLine().find(std::string(" ") + letters[prio - DLOG_VERBOSE] + "/T("), std::string::npos);
+        EXPECT_TRUE(EndsWith(LastLine(), "): no newline")) << LastLine();
+    }
+    VPrint(DLOG_ERROR, "via %s\n", "vprint");
+    EXPECT_NE(LastLine().find(" E/VTAG("), std::string::npos);
+    EXPECT_TRUE(EndsWith(LastLine(), "): via vprint")) << LastLine();
+}
+
+TEST_F(LogTest, LongLinesAreWhole)
+{
+    const std::string text(10000, 'x');
+    __dlog_print(LOG_ID_MAIN, DLOG_INFO, "T", "<%s>\n", text.c_str());
+    EXPECT_TRUE(EndsWith(LastLine(), "): <" + text + ">"));
+}
+
+TEST_F(LogTest, CaptureIsBounded)
+{
+    Merge(velttest::ParseJson(R"({"log": {"recent_lines": 5}})"));
+    for (int i = 0; i < 12; ++i) {
+        __dlog_print(LOG_ID_MAIN, DLOG_INFO, "T", "line %d\n", i);
+    }
+    std::vector<std::string> lines = veltemu::RecentLogLines(SIZE_MAX);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_NE(lines.front().find("line 7"), std::string::npos);
+    EXPECT_NE(lines.back().find("line 11"), std::string::npos);
+    EXPECT_EQ(Observe("log").size(), 5u);
+    EXPECT_EQ(veltemu::RecentLogLines(2).size(), 2u);
+    veltemu::ClearRecentLog();
+    EXPECT_TRUE(veltemu::RecentLogLines(SIZE_MAX).empty());
+}
+
+TEST_F(LogTest, FileSinkGetsEveryLineWhole)
+{
+    const std::string path = Root() + "/tv.log";
+    std::string error;
+    ASSERT_TRUE(veltemu::SetLogFile(path, &error)) << error;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t] {
+            for (int i = 0; i < 500; ++i) {
+                __dlog_print(LOG_ID_MAIN, DLOG_INFO, "SINK", "thread %d line %d %s\n", t, i,
+                             "padding padding padding padding padding");
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    veltemu::FlushLog();
+    ASSERT_TRUE(veltemu::SetLogFile("", &error)) << error;
+
+    std::ifstream file(path);
+    std::string line;
+    int count = 0;
+    while (std::getline(file, line)) {
+        if (line.find("/SINK(") != std::string::npos) {
+            LogLine parsed;
+            EXPECT_TRUE(ParseLine(line, &parsed) && EndsWith(parsed.message, " padding padding")) << line;
+            ++count;
+        }
+    }
+    EXPECT_EQ(count, 2000);
+    EXPECT_FALSE(veltemu::SetLogFile(Root() + "/no/such/dir/tv.log", &error));
+    EXPECT_NE(error.find("no/such/dir"), std::string::npos);
+}
+
+// A process that exits without Shutdown still writes every line and ends.
+TEST_F(LogTest, ExitWithoutShutdownWritesEveryLine)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // the child is a fresh process
+    if (std::getenv("VELT_EXIT_LOG") == nullptr) {
+        setenv("VELT_EXIT_LOG", (Root() + "/exit.log").c_str(), 1);
+    }
+    const std::string path = std::getenv("VELT_EXIT_LOG");
+    EXPECT_EXIT(
+        {
+            std::string error;
+            veltemu::SetLogFile(path, &error);
+            for (int i = 0; i < 2000; ++i) {
+                __dlog_print(LOG_ID_MAIN, DLOG_INFO, "EXIT", "exit line %d\n", i);
+            }
+            std::filesystem::remove_all(Root());  // the child's own folder
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    unsetenv("VELT_EXIT_LOG");
+    std::ifstream file(path);
+    std::string line;
+    std::string last;
+    int count = 0;
+    while (std::getline(file, line)) {
+        count += line.find(" I/EXIT(") != std::string::npos ? 1 : 0;
+        last = line;
+    }
+    EXPECT_EQ(count, 2000);
+    EXPECT_TRUE(EndsWith(last, "): exit line 1999")) << last;
+}
+
+}  // namespace

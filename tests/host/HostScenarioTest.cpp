@@ -1,0 +1,201 @@
+// The real velt-host, fed scripts: scenarios/NAME.jsonl against
+// NAME.expected.jsonl, the start-up refusals, the end of input, and the tour.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "HostProcess.h"
+#include "JsonLines.h"
+#include "TvTestSupport.h"
+
+namespace velttest {
+namespace {
+
+const std::string kScenarios = VELT_HOST_SCENARIOS;
+
+// Each test runs the host in a folder of its own, with the small test profile
+// rooted there.
+class HostTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string folder = (std::filesystem::temp_directory_path() / "velt-host-test-XXXXXX").string();
+        ASSERT_NE(mkdtemp(folder.data()), nullptr);
+        m_folder = folder;
+        std::filesystem::create_directory(m_folder + "/root");
+    }
+
+    void TearDown() override
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(m_folder, ec);
+    }
+
+    std::string WriteProfile(const std::string& text)
+    {
+        const std::string path = m_folder + "/profile.json";
+        WriteFile(path, text);
+        return path;
+    }
+
+    std::string TestProfile()
+    {
+        Json::Value profile = ParseJson(ReadFile(kScenarios + "/profile.json"));
+        profile["paths"]["root"] = m_folder + "/root";
+        return WriteProfile(profile.toStyledString());
+    }
+
+    // The log goes to a file, so that standard error holds only what the host
+    // itself (or a sanitizer) says.
+    HostRun Run(std::vector<std::string> args, const std::string& input)
+    {
+        args.insert(args.end(), {"--log", m_folder + "/tv.log"});
+        return RunHost(m_folder, args, input);
+    }
+
+    HostRun RunWithTestProfile(const std::string& input) { return Run({"--profile", TestProfile()}, input); }
+
+    std::string m_folder;
+};
+
+std::string Describe(const HostRun& run)
+{
+    return "exit code " + std::to_string(run.nExitCode) + "\n--- output:\n" + run.strOut + "--- errors:\n" +
+           run.strErr.substr(0, 8000);
+}
+
+void ExpectLines(const std::vector<Json::Value>& expected, const HostRun& run)
+{
+    EXPECT_EQ(ScriptMismatch(expected, ParseJsonLines(run.strOut)), "") << Describe(run);
+}
+
+// A script line "@repeat N TEXT" stands for TEXT repeated N times, so that an
+// over-long or deeply nested line needs no huge file.
+std::string ExpandScript(const std::string& script)
+{
+    std::istringstream lines(script);
+    std::string line;
+    std::string expanded;
+    const std::string marker = "@repeat ";
+    while (std::getline(lines, line)) {
+        if (line.compare(0, marker.size(), marker) == 0) {
+            std::istringstream repeat(line.substr(marker.size()));
+            size_t times = 0;
+            std::string text;
+            repeat >> times >> text;
+            line.clear();
+            for (size_t i = 0; i < times; ++i) {
+                line += text;
+            }
+        }
+        expanded += line + "\n";
+    }
+    return expanded;
+}
+
+class HostScenario : public HostTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(HostScenario, AnswersAsExpected)
+{
+    const std::string name = GetParam();
+    const HostRun run = RunWithTestProfile(ExpandScript(ReadFile(kScenarios + "/" + name + ".jsonl")));
+    EXPECT_EQ(run.nExitCode, 0) << Describe(run);
+    ExpectLines(ParseJsonLines(ReadFile(kScenarios + "/" + name + ".expected.jsonl")), run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, HostScenario,
+                         ::testing::Values("device", "settings", "subscription", "unsubscribe", "observe_reset",
+                                           "garbage"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+TEST_F(HostTest, EndOfInputEndsTheHostCleanly)
+{
+    struct Case {
+        const char* input;
+        const char* expected;  // JSON lines
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"\n  \n\t\r\n", ""},
+        {"{\"say\": \"no line end\"}", "{\"say\": \"no line end\"}"},
+        {"{\"say\": \"crlf\"}\r\n", "{\"say\": \"crlf\"}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("input: ") + c.input);
+        const HostRun run = RunWithTestProfile(c.input);
+        EXPECT_EQ(run.nExitCode, 0) << Describe(run);
+        ExpectLines(ParseJsonLines(c.expected), run);
+    }
+}
+
+TEST_F(HostTest, RefusesToStartOnAnInvalidProfile)
+{
+    struct Case {
+        const char* profile;
+        const char* named;  // what standard error must mention
+    };
+    const Case cases[] = {
+        {R"({"no_such_member": 1})", "no_such_member"},
+        {R"({"paths": {"root": 5}})", "paths.root"},
+        {R"({"failures": {"no_such_call": -1}})", "failures.no_such_call"},
+        {R"({"paths": )", "profile.json"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.profile);
+        const HostRun run = Run({"--profile", WriteProfile(c.profile)}, "{\"say\": \"never read\"}\n");
+        EXPECT_NE(run.nExitCode, 0) << Describe(run);
+        EXPECT_NE(run.strErr.find(c.named), std::string::npos) << Describe(run);
+        EXPECT_EQ(run.strOut, "");
+    }
+    const HostRun missing = Run({"--profile", m_folder + "/absent.json"}, "");
+    EXPECT_NE(missing.nExitCode, 0) << Describe(missing);
+    EXPECT_NE(missing.strErr.find("absent.json"), std::string::npos) << Describe(missing);
+}
+
+TEST_F(HostTest, CommandLine)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        const char* said;  // on standard output when exiting 0, else on standard error
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, "usage: velt-host"},
+        {{"--bogus"}, 2, "unknown option --bogus"},
+        {{"--profile"}, 2, "--profile needs a file name"},
+        {{"--log", "/nonexistent-folder/tv.log"}, 1, "cannot log to /nonexistent-folder/tv.log"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const HostRun run = RunHost(m_folder, c.args, "");
+        EXPECT_EQ(run.nExitCode, c.exitCode) << Describe(run);
+        EXPECT_NE((c.exitCode == 0 ? run.strOut : run.strErr).find(c.said), std::string::npos) << Describe(run);
+    }
+}
+
+// The tour in examples/ is what people run first: in --pretty form it must
+// tell its story without a single error or missed event.
+TEST_F(HostTest, TourRunsCleanlyInPrettyForm)
+{
+    Json::Value rootOnly;
+    rootOnly["paths"]["root"] = m_folder + "/root";
+    const HostRun run = Run({"--profile", WriteProfile(rootOnly.toStyledString()), "--pretty"},
+                            ReadFile(VELT_HOST_TOUR));
+    EXPECT_EQ(run.nExitCode, 0) << Describe(run);
+    const std::vector<Json::Value> records = ParsePrettyRecords(run.strOut);
+    ASSERT_FALSE(records.empty()) << Describe(run);
+    size_t events = 0;
+    for (const Json::Value& record : records) {
+        EXPECT_FALSE(record.isMember("error")) << record.toStyledString();
+        if (record.isMember("waited")) {
+            EXPECT_TRUE(record["ok"].asBool()) << record.toStyledString();
+        }
+        events += record.isMember("event") ? 1 : 0;
+    }
+    EXPECT_GT(events, 0u) << Describe(run);
+}
+
+}  // namespace
+}  // namespace velttest

@@ -1,0 +1,11 @@
+// Small helpers shared by the mediators. Any thread.
+#ifndef VELT_COMMON_UTIL_H
+#define VELT_COMMON_UTIL_H
+
+#include <string>
+
+bool CheckFileExist(const char* path);
+// Replaces every occurrence of from, left to right; inserted text is never rescanned.
+void ReplaceStr(std::string& text, const std::string& from, const std::string& to);
+
+#endif

@@ -1,0 +1,81 @@
+#include "VELTDeviceMediator.h"
+
+#include <system_info.h>
+
+#include <cstring>
+#include <string>
+
+#include "VELTJsonAccessor.h"
+#include "VELTLog.h"
+#include "VELTPlatformString.h"
+
+namespace {
+
+struct DeviceReading {
+    const char* strFunc;
+    system_info_key_e eKey;
+    const char* strKeyName;
+};
+
+// In the order the operation name is compared; getModel sits between the first two.
+const DeviceReading kDeviceReadings[] = {
+    {"getModelInfo", SYSTEM_INFO_KEY_PRODUCT_CODE_BOM, "SYSTEM_INFO_KEY_PRODUCT_CODE_BOM"},
+    {"getModelSeries", SYSTEM_INFO_KEY_MODEL_SERIES_INFO, "SYSTEM_INFO_KEY_MODEL_SERIES_INFO"},
+    {"getPanelType", SYSTEM_INFO_KEY_PANEL_TYPE_STRING, "SYSTEM_INFO_KEY_PANEL_TYPE_STRING"},
+    {"getSWVersionModel", SYSTEM_INFO_KEY_SW_VERSION_MODEL, "SYSTEM_INFO_KEY_SW_VERSION_MODEL"},
+};
+
+const DeviceReading* FindReading(const std::string& strFunc)
+{
+    for (const DeviceReading& reading : kDeviceReadings) {
+        if (strFunc == reading.strFunc) {
+            return &reading;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+CVELTDeviceMediator::~CVELTDeviceMediator()
+{
+    VELT_LOGI("CVELTDeviceMediator::~CVELTDeviceMediator IN");
+}
+
+Json::Value CVELTDeviceMediator::CallDeviceAPI(action& act)
+{
+    VELT_LOGI("CVELTDeviceMediator CallDeviceAPI");
+    Json::Value jsonResult(Json::objectValue);
+    Json::Value jsonOutcome("device_fail");
+    const Json::Value jsonRequest = act.jsonRequest;
+
+    std::string strFunc;
+    if (!getStringData(getMemberValue(jsonRequest, "func"), &strFunc)) {
+        jsonResult["rsp"] = "func error";
+        return jsonResult;
+    }
+    VELT_LOGI("CallDeviceAPI strFunc : %s", strFunc.c_str());
+
+    if (strFunc == "getModel") {
+        VELT_LOGE("Not support getModel API - FMS requirements");
+        jsonOutcome = "NotSupport";
+    } else if (const DeviceReading* reading = FindReading(strFunc)) {
+        char* pValue = nullptr;
+        int nRet = system_info_get_value_string(reading->eKey, &pValue);
+        VELTPlatformString value(pValue);
+        VELT_LOGI("system_info_get_value_string ret : %d", nRet);
+        if (nRet != SYSTEM_INFO_ERROR_NONE) {
+            VELT_LOGI("fail to call system_info_get_value_string");
+            jsonOutcome = "error";
+        } else if (!value) {
+            jsonOutcome = "error";
+        } else {
+            VELT_LOGI("%s : %s", reading->strKeyName, value.get());
+            jsonOutcome = value.get();
+        }
+    }
+
+    jsonResult["req"] = strFunc;
+    jsonResult["rsp"] = jsonOutcome;
+    return jsonResult;
+}
