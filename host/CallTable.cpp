@@ -22,7 +22,7 @@ const CallEntry kCalls[] = {
     {"util", nullptr},
     {"vdutil", nullptr},
     {"productinfo", nullptr},
-    {"rest", nullptr},  // answers text: wrap it with Json::Value(...)
+    {"rest", [](action& act) { return Json::Value(CVELTRestMediator::GetInstance()->CallRestAPI(act)); }},
     {"launch", nullptr},
     {"tvs", nullptr},
     {"tune", nullptr},

@@ -26,6 +26,18 @@ Json::Value Unsubscribe(const Json::Value& line)
     return CVELTVconfMediator::GetInstance()->m_UnsubscribeKeyChanged(StringMember(line, "key"), UserData(line));
 }
 
+Json::Value ResetLibCurl(const Json::Value&)
+{
+    CVELTRestMediator::GetInstance()->ResetLibCurl();
+    return true;
+}
+
+Json::Value InitMSOAPI(const Json::Value&)
+{
+    CVELTTVStatus::GetInstance()->InitMSOAPI();
+    return true;
+}
+
 struct HostOperation {
     const char* name;
     Json::Value (*run)(const Json::Value& line);
@@ -34,6 +46,8 @@ struct HostOperation {
 const HostOperation kOperations[] = {
     {"subscribe", Subscribe},
     {"unsubscribe", Unsubscribe},
+    {"ResetLibCurl", ResetLibCurl},
+    {"InitMSOAPI", InitMSOAPI},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // velt-host: brings up the virtual TV, then answers JSON-line requests on
 // standard input. The main thread runs the GLib main loop, where the library's
 // timers fire; the request thread reads and handles the lines in order.
+#include <EmuLocalServers.h>
 #include <VirtualTV.h>
 #include <glib-unix.h>
 #include <glib.h>
@@ -32,6 +33,11 @@ bool StartVirtualTv(const HostOptions& options, std::string* error)
     if (!loaded) {
         *error = "invalid profile " + (options.strProfileFile.empty() ? "(built-in)" : options.strProfileFile) +
                  ": " + reason;
+        return false;
+    }
+    // Stopped by veltemu::Shutdown at exit.
+    if (!veltemu::StartLocalServers(&reason)) {
+        *error = "cannot start the local servers: " + reason;
         return false;
     }
     return true;

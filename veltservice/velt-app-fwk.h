@@ -7,9 +7,14 @@
 #include "VELTCreateMessage.h"
 #include "VELTDeviceMediator.h"
 #include "VELTEventForwarder.h"
+#include "VELTHttpEngine.h"
+#include "VELTHttpRequest.h"
+#include "VELTInternalRestMgr.h"
 #include "VELTJsonAccessor.h"
 #include "VELTLog.h"
+#include "VELTRestMediator.h"
 #include "VELTSingleton.h"
+#include "VELTTVStatus.h"
 #include "VELTVconfMediator.h"
 
 #endif

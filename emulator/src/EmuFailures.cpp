@@ -34,6 +34,16 @@ const char* const kPlatformFunctions[] = {
     "aul_launch_app", "aul_app_get_running_app_info", "aul_terminate_pid", "aul_app_get_status",
     "screensaver_reset",
     "tzplatform_mkpath",
+    "sso_get_login_state", "sso_get_auth_token",
+    "comss_get_target_group_tag_by_service",
+    // The content-server client's getters (failing: nullptr) and operations (failing: false).
+    "BCAPI::GetRemoteContentAPI", "BCAPI::GetRemoteContentMSOAPI", "BCAPI::GetVirtualChannelsAPI",
+    "BCAPI::GetMatchFinder",
+    "IBCRemoteContent::GetVersion",
+    "IBCRemoteContentMSO::GetConfiguration", "IBCRemoteContentMSO::GetFullChannelList",
+    "IBCRemoteContentMSO::GetTunableChannelList",
+    "IBCVirtualChannels::GetServiceIdOfProviderService", "IBCVirtualChannels::SetDeepLink",
+    "IBCMatchFinder::ProgramIdToServiceId", "IBCMatchFinder::GetTVServiceIdByProgramSourceId",
 };
 
 bool IsPlatformFunction(const std::string& name)

@@ -15,6 +15,7 @@ namespace {
 struct Workers {
     std::mutex mutex;
     std::vector<EmuWorker*> list;
+    std::vector<void (*)()> steps;
 };
 
 Workers& TheWorkers()
@@ -40,13 +41,25 @@ void EmuRegisterWorker(EmuWorker* worker)
     workers.list.push_back(worker);
 }
 
+void EmuRegisterShutdownStep(void (*step)())
+{
+    Workers& workers = TheWorkers();
+    std::lock_guard<std::mutex> lock(workers.mutex);
+    workers.steps.push_back(step);
+}
+
 void Shutdown()
 {
     std::vector<EmuWorker*> list;
+    std::vector<void (*)()> steps;
     {
         Workers& workers = TheWorkers();
         std::lock_guard<std::mutex> lock(workers.mutex);
         list = workers.list;
+        steps = workers.steps;
+    }
+    for (void (*step)() : steps) {
+        step();
     }
     for (EmuWorker* worker : list) {
         worker->Stop();

@@ -15,6 +15,10 @@ void EmuThreadStarting();
 // Workers stopped by Shutdown, in registration order. Any thread.
 void EmuRegisterWorker(EmuWorker* worker);
 
+// Functions Shutdown calls before it stops the workers (local servers), in
+// registration order. Any thread.
+void EmuRegisterShutdownStep(void (*step)());
+
 }  // namespace veltemu
 
 #endif

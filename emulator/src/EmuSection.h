@@ -64,6 +64,10 @@ EmuSection& EmuSystemInfoSection();
 EmuSection& EmuSystemSettingsSection();
 EmuSection& EmuLauncherSection();
 EmuSection& EmuScreensaverSection();
+EmuSection& EmuSigninSection();
+EmuSection& EmuComssSection();
+EmuSection& EmuContentClientSection();
+EmuSection& EmuContentServerSection();
 
 }  // namespace veltemu
 

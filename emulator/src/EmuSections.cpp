@@ -22,6 +22,10 @@ const std::vector<EmuSection*>& EmuSections()
         &EmuSystemSettingsSection(),
         &EmuLauncherSection(),
         &EmuScreensaverSection(),
+        &EmuSigninSection(),
+        &EmuComssSection(),
+        &EmuContentClientSection(),
+        &EmuContentServerSection(),
     };
     return *sections;
 }

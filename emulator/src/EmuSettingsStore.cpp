@@ -1,9 +1,12 @@
 // The "settings" section: the settings store's values, change registrations,
 // notifications and recordings. A JSON value's type gives the store type:
 // integer -> int, true/false -> bool, real -> double, string -> string; in a
-// merge (and when laid over the default) null deletes a key.
+// merge (and when laid over the default) null deletes a key. A profile string
+// that names a placeholder ("{content_server}/...") is kept as a template and
+// the store holds its expansion, until the library sets the key itself.
 #include "EmuSettingsStore.h"
 
+#include "EmuPlaceholders.h"
 #include "EmuSection.h"
 #include "EmuValidate.h"
 #include "EmuWorker.h"
@@ -119,23 +122,35 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         if (mode == EmuApply::Load) {
             m_values.clear();
+            m_templates.clear();
         }
         if (!value.isObject()) {
             return;
         }
         for (const std::string& key : value.getMemberNames()) {
             const Json::Value& v = value[key];
+            m_templates.erase(key);
             if (v.isNull()) {
                 m_values.erase(key);
                 continue;
             }
             EmuSetting setting = FromJson(v);
-            auto it = m_values.find(key);
-            bool changed = it == m_values.end() || !SameSetting(it->second, setting);
-            m_values[key] = setting;
-            if (changed && mode == EmuApply::Merge) {
-                QueueNotificationsLocked(key, setting);
+            if (setting.type == VCONF_TYPE_STRING && EmuHasPlaceholder(setting.strval)) {
+                m_templates[key] = setting.strval;
+                setting.strval = EmuExpandPlaceholders(setting.strval);
             }
+            StoreLocked(key, setting, mode == EmuApply::Merge);
+        }
+    }
+
+    void ExpandPlaceholders()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const auto& entry : m_templates) {
+            EmuSetting setting;
+            setting.type = VCONF_TYPE_STRING;
+            setting.strval = EmuExpandPlaceholders(entry.second);
+            StoreLocked(entry.first, setting, true);
         }
     }
 
@@ -206,6 +221,7 @@ public:
         }
         std::lock_guard<std::mutex> lock(m_mutex);
         m_values[key] = value;
+        m_templates.erase(key);  // the library's own value replaces the profile's
         RecordWriteLocked(key, value, VCONF_OK);
         // Queued under the store lock, so notifications keep the order of the writes.
         QueueNotificationsLocked(key, value);
@@ -270,6 +286,16 @@ private:
         int ignoreCalls = 0;
     };
 
+    void StoreLocked(const std::string& key, const EmuSetting& setting, bool notify)
+    {
+        auto it = m_values.find(key);
+        const bool changed = it == m_values.end() || !SameSetting(it->second, setting);
+        m_values[key] = setting;
+        if (changed && notify) {
+            QueueNotificationsLocked(key, setting);
+        }
+    }
+
     void RecordWriteLocked(const char* key, const EmuSetting& value, int result)
     {
         Json::Value write;
@@ -325,6 +351,7 @@ private:
 
     mutable std::mutex m_mutex;
     std::map<std::string, EmuSetting> m_values;
+    std::map<std::string, std::string> m_templates;  // key -> profile text naming a placeholder
     std::map<std::string, KeyRecord> m_keys;
     Json::Value m_writes = Json::Value(Json::arrayValue);
     std::uint64_t m_nextId = 1;
@@ -352,6 +379,7 @@ int EmuSettingNotify(const char* key, vconf_callback_fn cb, void* userData)
     return Section().Notify(key, cb, userData);
 }
 int EmuSettingIgnore(const char* key, vconf_callback_fn cb) { return Section().Ignore(key, cb); }
+void EmuSettingsExpandPlaceholders() { Section().ExpandPlaceholders(); }
 
 bool WaitNotificationsIdle(int timeout_ms) { return Section().WaitIdle(timeout_ms); }
 

@@ -91,6 +91,21 @@ TEST_F(ProfileTest, BadProfilesAreRefusedNamingTheMember)
         {R"({"failures": {"vconf_get_int": "x"}})", "failures.vconf_get_int: expected an integer"},
         {R"({"log": {"recent_lines": -1}})", "log.recent_lines: expected an integer from 0"},
         {R"({"log": {"recent_lines": 10.0}})", "log.recent_lines: expected an integer"},
+        {R"({"signin": {"state": 1}})", "signin.state: unknown member"},
+        {R"({"signin": {"auth_token": 5}})", "signin.auth_token: expected a string"},
+        {R"({"comss": {"tags": {"api": 1}}})", "comss.tags.api: expected a string"},
+        {R"({"content_server_client": {"tuner": {}}})", "content_server_client.tuner: unknown member"},
+        {R"({"content_server_client": {"remote_content": {"available": 1}}})",
+         "content_server_client.remote_content.available: expected true or false"},
+        {R"({"content_server_client": {"remote_content": {"version": 5}}})",
+         "content_server_client.remote_content.version: expected a string or null"},
+        {R"({"content_server_client": {"virtual_channels": {"deep_link": null}}})",
+         "content_server_client.virtual_channels.deep_link: expected true or false"},
+        {R"({"content_server_client": {"match_finder": {"program_ids": {"P": -1}}}})",
+         "content_server_client.match_finder.program_ids.P: expected a service id"},
+        {R"({"content_server": {"enabled": "yes"}})", "content_server.enabled: expected true or false"},
+        {R"({"content_server": {"routes": [{"path": "x"}]}})",
+         "content_server.routes[0].path: expected a path starting with"},
     };
     ASSERT_EQ(vconf_set_int("db/t/marker", 7), VCONF_OK);
     for (const auto& c : cases) {

@@ -15,10 +15,14 @@ extern "C" {
 /* Platform enumeration values; any other number may be passed as well. */
 typedef enum {
     SYSTEM_INFO_KEY_PANEL_TYPE_STRING = 74,
+    SYSTEM_INFO_KEY_PRODUCT_SW_VERSION = 128,
     SYSTEM_INFO_KEY_SW_VERSION_MODEL = 199,
     SYSTEM_INFO_KEY_PRODUCT_CODE_BOM = 292,
     SYSTEM_INFO_KEY_MODEL_SERIES_INFO = 505
 } system_info_key_e;
+
+/* Custom key of the set's maker name. */
+#define SYSTEM_INFO_CUSTOM_KEY_MANUFACTURER "com.zelmora/system/manufacturer"
 
 /* Strings are heap copies released with free(). */
 int system_info_get_value_string(system_info_key_e key, char **value);

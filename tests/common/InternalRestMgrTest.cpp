@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <VELTInternalRestMgr.h>
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <mutex>
+
+#include "NetTestSupport.h"
+
+namespace {
+
+std::mutex g_repliesMutex;
+std::vector<std::pair<std::string, long>> g_replies;  // text and the thread it arrived on
+
+void OnReply(std::string text)
+{
+    std::lock_guard<std::mutex> lock(g_repliesMutex);
+    g_replies.emplace_back(text, static_cast<long>(syscall(SYS_gettid)));
+}
+
+class InternalRestMgrTest : public velttest::NetTest {
+protected:
+    void SetUp() override
+    {
+        NetTest::SetUp();
+        std::lock_guard<std::mutex> lock(g_repliesMutex);
+        g_replies.clear();
+    }
+
+    CVELTInternalRestMgr* Mgr() { return CVELTInternalRestMgr::GetInstance(); }
+
+    Json::Value Params(const std::string& path)
+    {
+        Json::Value params(Json::objectValue);
+        params["requrl"] = BaseUrl() + path;
+        params["smartHdParam"]["isUse"] = false;
+        params["Method"] = "GET";
+        params["reqId"] = UniqueId("internal");
+        return params;
+    }
+
+    // The reply for the request with this id, parsed; null when none arrives.
+    Json::Value WaitReply(const std::string& id, long* pThread = nullptr)
+    {
+        Json::Value found;
+        velttest::WaitFor([&] {
+            std::lock_guard<std::mutex> lock(g_repliesMutex);
+            for (const auto& reply : g_replies) {
+                Json::Value value = velttest::ParseJson(reply.first);
+                if (value["rsp"]["id"] == id) {
+                    found = value;
+                    if (pThread != nullptr) {
+                        *pThread = reply.second;
+                    }
+                    return true;
+                }
+            }
+            return false;
+        }, 20000);
+        return found;
+    }
+};
+
+TEST_F(InternalRestMgrTest, RepliesReachTheCallbackOnTheWorker)
+{
+    veltemu::EmuHttpReply reply;
+    reply.body = R"({"channels": [1, 2]})";
+    Route("/", reply);
+    Json::Value params = Params("/list");
+    params["Method"] = "DELETE";  // not offered here: sent as GET
+    params["timeout"] = 5000;      // not read: the time-out is fixed
+    long nThread = 0;
+    ASSERT_EQ(Mgr()->Send(params, OnReply), "success");
+    const Json::Value answer = WaitReply(params["reqId"].asString(), &nThread);
+    ASSERT_FALSE(answer.isNull());
+    EXPECT_EQ(answer["id"], "RestResponse");
+    EXPECT_EQ(answer["rsp"]["data"], velttest::ParseJson(R"({"channels": [1, 2]})"));
+    EXPECT_EQ(answer["rsp"]["status"], 200);
+    EXPECT_NE(nThread, static_cast<long>(syscall(SYS_gettid)));
+    EXPECT_EQ(m_server.Requests().back().method, "GET");
+}
+
+TEST_F(InternalRestMgrTest, FailuresReachTheCallbackToo)
+{
+    Json::Value params = Params("/x");
+    params["requrl"] = "http://127.0.0.1:1/refused";
+    ASSERT_EQ(Mgr()->Send(params, OnReply), "success");
+    const Json::Value answer = WaitReply(params["reqId"].asString());
+    ASSERT_FALSE(answer.isNull());
+    EXPECT_EQ(answer["rsp"]["stat"], "fail");
+    EXPECT_EQ(answer["rsp"]["status"], static_cast<int>(CURLE_COULDNT_CONNECT));
+    EXPECT_TRUE(LogContains("vdcurl is error, Error code: 7,MESSAGE: "));
+}
+
+TEST_F(InternalRestMgrTest, SendAnswers)
+{
+    EXPECT_EQ(Mgr()->Send(velttest::ParseJson(R"({"Method": "GET"})"), OnReply), "error");
+    EXPECT_EQ(Mgr()->Send(velttest::ParseJson(R"({"requrl": 1})"), OnReply), "error");
+    EXPECT_EQ(Mgr()->Send(Json::Value(), OnReply), "error");
+    // Without a callback the reply is only logged.
+    Json::Value params = Params("/nocallback");
+    EXPECT_EQ(Mgr()->Send(params, nullptr), "success");
+    ASSERT_TRUE(m_server.WaitForRequests(1, 10000));
+}
+
+TEST_F(InternalRestMgrTest, KeyPathHeadersUseTheLowerCasePsidOnly)
+{
+    Merge(velttest::ParseJson(R"({"system_settings": {"int": {"10056": 1}, "string": {"10045": "P-1", "10049": "D-1"}},
+        "comss": {"tags": {"api": "groupA"}}})"));
+    for (bool bUsePsid : {false, true}) {
+        m_server.ClearRecords();
+        Json::Value params(Json::objectValue);
+        params["requrl"] = "api/v1/list";
+        params["reqId"] = UniqueId("keypath");
+        params["smartHdParam"]["isPSID"] = bUsePsid;
+        ASSERT_EQ(Mgr()->Send(params, OnReply), "success");
+        ASSERT_FALSE(WaitReply(params["reqId"].asString()).isNull());
+        const veltemu::EmuHttpRequest request = m_server.Requests().back();
+        EXPECT_EQ(request.uri, "/api/v1/list");  // no tag, no vendor code here
+        std::string psid = "<absent>", duid = "<absent>", caller = "<absent>";
+        for (const auto& header : request.headers) {
+            psid = header.first == "psid" ? header.second : psid;
+            duid = header.first == "DUID" ? header.second : duid;
+            caller = header.first == "X-Vd-Caller" ? header.second : caller;
+        }
+        EXPECT_EQ(psid, bUsePsid ? "P-1" : "<absent>");
+        EXPECT_EQ(duid, "<absent>");
+        EXPECT_EQ(caller, "<absent>");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+// What the engines put on the wire besides the body: the platform client
+// headers, the caller's own header lines, and the URL a record resolves to.
+// Header building runs on the caller's thread, URL resolution on the worker.
+#ifndef VELT_COMMON_HTTP_HEADERS_H
+#define VELT_COMMON_HTTP_HEADERS_H
+
+#include <curl/curl.h>
+#include <json/json.h>
+
+#include <string>
+#include <vector>
+
+// The library's own version, sent in the client header.
+extern const char* const kVELTServiceVersion;
+
+struct VELTHeaderRequest {
+    bool bApplicationEngine;     // adds "X-Vd-Caller"; PSID or DUID instead of the lower-case psid
+    const std::string& strCaller;
+    bool bUsePSID;
+    const std::string& strClientVer;
+};
+
+// Frees *pList and builds the platform headers anew, in their fixed order.
+void VELTBuildPlatformHeaders(const VELTHeaderRequest& request, curl_slist** pList);
+
+// Appends each string of headerList after the platform headers; other
+// elements, and lines that carry a carriage return or line feed (they would
+// start a header of their own), are skipped. Appended lines go to *pKept too.
+void VELTAppendCallerHeaders(const Json::Value& headerList, curl_slist** pList, std::vector<std::string>* pKept);
+
+struct VELTUrlRequest {
+    const std::string& strUrl;
+    const std::string& strParam;
+    bool bSmartTVHeader;   // strUrl is a key path
+    bool bTagAndVendor;    // key paths gain the target-group tag and vendor code
+};
+
+// The full URL, or false with the failure reason: "the url is illegal" or
+// "fail to get the gpmurl".
+bool VELTResolveUrl(const VELTUrlRequest& request, std::string* pFullUrl, std::string* pReason);
+
+#endif

@@ -1,0 +1,76 @@
+// Request records of the two HTTP engines. A record is filled on the caller's
+// thread and belongs to the engine's worker once its address is in the pipe.
+#ifndef VELT_COMMON_HTTP_REQUEST_H
+#define VELT_COMMON_HTTP_REQUEST_H
+
+#include <curl/curl.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One request of the applications' engine.
+struct stHttpRequest {
+    std::string strUrl;            // URL, or key path when bSmartTVHeader is set
+    std::string strMethod = "GET";
+    std::string strParam;          // query string, without "?"
+    std::string strReqId = "-1";
+    curl_slist* pHeaderList = nullptr;
+    int32_t nRetry = 3;            // stored only
+    int32_t nConnectTimeOut = 10;  // seconds
+    int32_t nTimeOut = 10;         // seconds
+    bool bSmartTVHeader = true;
+    bool bUsePSID = false;
+    std::string strClientVer;
+    int32_t nStatus = 200;
+    std::string strReason = "OK";
+    std::string strBody;
+    std::string strRcvBody;
+    std::string strRcvHd;
+    std::string strFullurl;
+    int32_t nReqType = 1;          // 1 send, 2 cancel
+    std::string strReqUrlKey;      // stored and logged only
+};
+
+// One request the library makes for itself; the reply text goes to pfnCallback.
+struct stVeltHttpRequest {
+    std::string strUrl;
+    std::string strMethod = "GET";
+    std::string strParam;
+    std::string strReqId = "-1";
+    curl_slist* pHeaderList = nullptr;
+    int32_t nRetry = 3;
+    int32_t nConnectTimeOut = 10;  // seconds, as the caller gave them
+    bool bSmartTVHeader = true;
+    bool bUsePSID = false;
+    std::string strClientVer;
+    int32_t nStatus = 200;
+    std::string strReason = "OK";
+    std::string strBody;
+    std::string strRcvBody;
+    std::string strRcvHd;
+    std::string strFullurl;
+    std::vector<std::string> vecHeaders;  // the caller's header lines, as sent
+    void (*pfnCallback)(std::string) = nullptr;
+    int32_t nReqType = 1;
+};
+
+// Frees the header list, then the record.
+template <class Record>
+void VELTReleaseRecord(Record* pRecord)
+{
+    if (pRecord == nullptr) {
+        return;
+    }
+    if (pRecord->pHeaderList != nullptr) {
+        curl_slist_free_all(pRecord->pHeaderList);
+    }
+    delete pRecord;
+}
+
+template <class Record>
+struct VELTRecordDeleter {
+    void operator()(Record* pRecord) const { VELTReleaseRecord(pRecord); }
+};
+
+#endif

@@ -1,0 +1,42 @@
+// Reading replies: the header block, the token-error watch, and the response
+// object composed for a finished transfer. Worker thread of an engine.
+#ifndef VELT_COMMON_HTTP_RESPONSE_H
+#define VELT_COMMON_HTTP_RESPONSE_H
+
+#include <curl/curl.h>
+#include <json/json.h>
+
+#include <string>
+
+enum class VELTStatusLineRule {
+    AnyHttp,  // first line containing "HTTP/", scanned "HTTP/%3s %3[0-9]"
+    Http1Only // first line containing "HTTP/1", scanned "HTTP/1.%1[01] %3[0-9] "
+};
+
+// Splits the header text at line feeds; each "key: value" piece becomes a
+// member (the last of a repeated key wins); the status line sets status and reason.
+void VELTParseHeaderBlock(const std::string& strHeaderText, VELTStatusLineRule eRule, Json::Value& headers,
+                          int32_t& nStatus, std::string& strReason);
+
+// The reply header line that reports an invalid or expired token; codes 4103
+// and 4104 are kept in the settings store.
+void VELTWatchTokenError(const std::string& strLine);
+
+struct VELTResponseInput {
+    const std::string& strUrl;
+    const std::string& strReqId;
+    const std::string& strRcvBody;
+    const std::string& strRcvHd;
+    const std::string& strFullurl;
+    int32_t nStatus;
+    const std::string& strReason;
+    const Json::Value& headers;
+};
+
+// The "RestResponse" event object for a finished transfer.
+Json::Value VELTComposeResponse(const VELTResponseInput& input, CURLcode result, bool bApplicationEngine);
+
+// Logs the compact form in 900-byte pieces.
+void VELTLogResponsePieces(const Json::Value& root);
+
+#endif

@@ -1,0 +1,539 @@
+#include "VELTHttpEngine.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+
+#include "VELTEventForwarder.h"
+#include "VELTHttpEngineTraits.h"
+#include "VELTHttpHeaders.h"
+#include "VELTHttpResponse.h"
+#include "VELTLog.h"
+
+namespace {
+
+const size_t kMaxReceivedBytes = 1048576;  // body and header text each
+const char* const action_str[] = {"none", "IN", "OUT", "INOUT", "REMOVE"};
+
+// Sent through the pipe to end the worker's loop; never a real record.
+char g_stopMessage;
+
+// Appends under the cap; 0 makes libcurl end the transfer with a write error.
+size_t AppendReceived(void* ptr, size_t size, size_t nmemb, void* userdata, bool bHeader)
+{
+    if (bHeader) {
+        VELT_LOGI("m_headerCallback IN");
+    } else {
+        VELT_LOGI("m_WriteCallback IN");
+    }
+    std::string* pData = static_cast<std::string*>(userdata);
+    if (pData == nullptr) {
+        VELT_LOGI("pData is null, Please check it.");
+        return 0;
+    }
+    const size_t nTotal = size * nmemb;
+    if (bHeader) {
+        VELT_LOGI("Curl header back %d Byte data", static_cast<int>(nTotal));
+    } else {
+        VELT_LOGI("Curl Write back %d Byte data", static_cast<int>(nTotal));
+    }
+    if (ptr == nullptr || nTotal == 0) {
+        VELT_LOGI("buffer is null or nTotal is 0, Please check it.");
+        return 0;
+    }
+    if (pData->size() > kMaxReceivedBytes) {
+        VELT_LOGI("receive body is bigger than 500KB, Please check it.");
+        return 0;
+    }
+    pData->append(static_cast<const char*>(ptr), nTotal);
+    return nTotal;
+}
+
+long TransferTimeout(const stHttpRequest& req)
+{
+    return req.nTimeOut;
+}
+
+long TransferTimeout(const stVeltHttpRequest&)
+{
+    return VELTHttpEngineTraits<stVeltHttpRequest>::kInternalTimeoutSeconds;
+}
+
+// The applications' engine logs the reply and hands it to the event forwarding
+// point; the library's own engine renders it for the record's callback first.
+void Deliver(stHttpRequest&, const Json::Value& root)
+{
+    VELTLogResponsePieces(root);
+    CVELTEventForwarder::Forward(root);
+}
+
+void Deliver(stVeltHttpRequest& req, const Json::Value& root)
+{
+    if (req.pfnCallback != nullptr) {
+        req.pfnCallback(root.toStyledString());
+    }
+    VELTLogResponsePieces(root);
+}
+
+}  // namespace
+
+template <class Record>
+CVELTHttpEngine<Record>::CVELTHttpEngine()
+{
+    const char* strClass = VELTHttpEngineTraits<Record>::kClassName;
+    VELT_LOGI("%s::%s IN", strClass, strClass);
+    static std::once_flag s_curlReady;
+    std::call_once(s_curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    if (pipe2(m_nPipeFd, O_CLOEXEC) != 0) {
+        VELT_LOGE("Create pipe failed");
+        m_nPipeFd[0] = m_nPipeFd[1] = -1;
+    } else {
+        // The worker reads one message per event; the loop never blocks on it.
+        fcntl(m_nPipeFd[0], F_SETFL, fcntl(m_nPipeFd[0], F_GETFL) | O_NONBLOCK);
+    }
+    m_pMulti = curl_multi_init();
+    if (m_pMulti == nullptr) {
+        VELT_LOGE("multi_curl init failed!");
+    } else {
+        m_ThreadInit();
+    }
+    VELT_LOGI("%s::%s OUT", strClass, strClass);
+}
+
+template <class Record>
+CVELTHttpEngine<Record>::~CVELTHttpEngine()
+{
+    StopWorker();
+    for (int& fd : m_nPipeFd) {
+        if (fd >= 0) {
+            close(fd);
+            fd = -1;
+        }
+    }
+}
+
+template <class Record>
+bool CVELTHttpEngine<Record>::m_ThreadInit()
+{
+    m_thread = std::thread(m_ThreadEntrance, this);
+    return true;
+}
+
+template <class Record>
+void CVELTHttpEngine<Record>::m_ThreadEntrance(void* userdata)
+{
+    VELT_LOGI("%s::m_ThreadEntrance IN", VELTHttpEngineTraits<Record>::kClassName);
+    CVELTHttpEngine* self = static_cast<CVELTHttpEngine*>(userdata);
+    if (self == nullptr) {
+        VELT_LOGI("the userdata is null!");
+        return;
+    }
+    curl_multi_setopt(self->m_pMulti, CURLMOPT_SOCKETFUNCTION, m_SocketCallback);
+    curl_multi_setopt(self->m_pMulti, CURLMOPT_SOCKETDATA, self);
+    curl_multi_setopt(self->m_pMulti, CURLMOPT_TIMERFUNCTION, m_MultiTimerCallback);
+    curl_multi_setopt(self->m_pMulti, CURLMOPT_TIMERDATA, self);
+    self->m_pEventBase = event_base_new();
+    self->m_pTimerEvent = event_new(self->m_pEventBase, -1, 0, m_TimerCallback, self);
+    self->m_pPipeEvent = event_new(self->m_pEventBase, self->m_nPipeFd[0], EV_READ | EV_PERSIST, m_PipeCallback, self);
+    event_add(self->m_pPipeEvent, nullptr);
+    int nRet = event_base_dispatch(self->m_pEventBase);
+    VELT_LOGI("ret of event_base_dispatch = %d", nRet);
+    self->m_ReleaseWorkerState();
+}
+
+// After the loop: transfers still in flight are dropped, then whatever
+// libcurl did not hand back through CURL_POLL_REMOVE is freed here, once.
+template <class Record>
+void CVELTHttpEngine<Record>::m_ReleaseWorkerState()
+{
+    for (CURL* easy : m_setTransfers) {
+        Record* req = nullptr;
+        curl_easy_getinfo(easy, CURLINFO_PRIVATE, reinterpret_cast<char**>(&req));
+        curl_multi_remove_handle(m_pMulti, easy);
+        curl_easy_cleanup(easy);
+        VELTReleaseRecord(req);
+    }
+    m_setTransfers.clear();
+    m_mapRequest.clear();
+    curl_multi_cleanup(m_pMulti);
+    m_pMulti = nullptr;
+    for (auto& entry : m_mapSocketEvent) {
+        event_free(entry.second);
+    }
+    m_mapSocketEvent.clear();
+    event_free(m_pTimerEvent);
+    event_free(m_pPipeEvent);
+    event_base_free(m_pEventBase);
+    m_pTimerEvent = m_pPipeEvent = nullptr;
+    m_pEventBase = nullptr;
+}
+
+template <class Record>
+bool CVELTHttpEngine<Record>::m_WriteToPipe(const void* pMessage)
+{
+    ssize_t nWritten;
+    do {
+        nWritten = write(m_nPipeFd[1], &pMessage, sizeof(pMessage));
+    } while (nWritten < 0 && errno == EINTR);
+    return nWritten == static_cast<ssize_t>(sizeof(pMessage));
+}
+
+template <class Record>
+bool CVELTHttpEngine<Record>::m_WritePipe(Record* req)
+{
+    VELT_LOGI("m_WritePipe IN");
+    if (req == nullptr) {
+        VELT_LOGI("the req is null!");
+        return false;
+    }
+    // The record's address is the message; the record now belongs to the worker.
+    if (m_nPipeFd[1] < 0 || m_bStopped.load() || !m_WriteToPipe(req)) {
+        VELT_LOGI("Failed to write request to pipe");
+        VELTReleaseRecord(req);
+        return false;
+    }
+    return true;
+}
+
+template <class Record>
+void CVELTHttpEngine<Record>::StopWorker()
+{
+    if (m_bStopped.exchange(true)) {
+        return;
+    }
+    if (m_thread.joinable()) {
+        if (!m_WriteToPipe(&g_stopMessage)) {
+            VELT_LOGE("Failed to write request to pipe");
+        }
+        m_thread.join();
+    }
+}
+
+template <class Record>
+void CVELTHttpEngine<Record>::m_PipeCallback(evutil_socket_t fd, short events, void* userdata)
+{
+    CVELTHttpEngine* self = static_cast<CVELTHttpEngine*>(userdata);
+    VELT_LOGI("m_PipeCallback IN");
+    VELT_LOGI("Got pipe event, event = %d", events);
+    if ((events & EV_READ) == 0) {
+        VELT_LOGI("Only interested in READ event");
+        return;
+    }
+    void* pMessage = nullptr;
+    ssize_t nRead;
+    do {
+        nRead = read(fd, &pMessage, sizeof(pMessage));
+    } while (nRead < 0 && errno == EINTR);
+    if (nRead != static_cast<ssize_t>(sizeof(pMessage))) {
+        VELT_LOGI("Failed to read from pipe");
+        return;
+    }
+    if (pMessage == &g_stopMessage) {
+        event_base_loopbreak(self->m_pEventBase);
+        return;
+    }
+    Record* req = static_cast<Record*>(pMessage);
+    if (req->nReqType == 2) {
+        VELT_LOGI("need to cancel request, reqId = %s", req->strReqId.c_str());
+        self->m_CancelRequest(req->strReqId);
+        VELTReleaseRecord(req);
+        return;
+    }
+    if (req->strUrl.empty()) {
+        VELTReleaseRecord(req);
+        return;
+    }
+    CURL* easy = self->m_CreateCurlEasyHandle(req);
+    if (easy == nullptr) {
+        VELT_LOGI("CreateCurlEasyHandle fail. Please check it.");
+        VELTReleaseRecord(req);
+        return;
+    }
+    if (curl_multi_add_handle(self->m_pMulti, easy) != CURLM_OK) {
+        curl_easy_cleanup(easy);
+        VELT_LOGI("multi_add_handle failed!");
+        VELTReleaseRecord(req);
+        return;
+    }
+    self->m_setTransfers.insert(easy);
+    self->m_mapRequest.emplace(req->strReqId, easy);  // an id already in flight keeps its entry
+}
+
+template <class Record>
+CURL* CVELTHttpEngine<Record>::m_CreateCurlEasyHandle(Record* req)
+{
+    using Traits = VELTHttpEngineTraits<Record>;
+    VELT_LOGI("m_CreateCurlEasyHandle IN");
+    if (req == nullptr) {
+        VELT_LOGI("req is null, return");
+        return nullptr;
+    }
+    VELT_LOGI("Begin to create request!");
+    VELT_LOGI("the url = %s", req->strUrl.c_str());
+    CURL* easy = curl_easy_init();
+    if (easy == nullptr) {
+        VELT_LOGI("curl_easy_handle is invalid.");
+        m_SendFailRequest(req, "fail to create curl handle");
+        return nullptr;
+    }
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+
+    std::string strFullUrl;
+    std::string strReason;
+    const VELTUrlRequest urlRequest{req->strUrl, req->strParam, req->bSmartTVHeader, Traits::kApplicationEngine};
+    if (!VELTResolveUrl(urlRequest, &strFullUrl, &strReason)) {
+        curl_easy_cleanup(easy);
+        VELT_LOGI("curl_easy_cleanup(easy_handle)");
+        m_SendFailRequest(req, strReason);
+        return nullptr;
+    }
+    req->strFullurl = strFullUrl;
+    VELT_LOGI("the full url = %s", req->strFullurl.c_str());
+    curl_easy_setopt(easy, CURLOPT_URL, req->strFullurl.c_str());
+    // Only web transfers, also after redirects: a URL merely containing
+    // "http" could otherwise name a file or another protocol.
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+
+    if (req->strMethod == "POST") {
+        VELT_LOGI("POST");
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, req->strBody.c_str());
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req->strBody.size()));
+    } else if (req->strMethod == "PUT") {
+        VELT_LOGI("PUT");
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, "PUT");
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, req->strBody.c_str());
+    } else if (Traits::kApplicationEngine && req->strMethod == "DELETE") {
+        VELT_LOGI("DELETE");
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, "DELETE");
+    } else {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    }
+
+    curl_easy_setopt(easy, CURLOPT_VERBOSE, 0L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(req->nConnectTimeOut));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT, TransferTimeout(*req));
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, req->pHeaderList);
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, req);  // the record travels with its transfer
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION,
+                     Traits::kApplicationEngine ? m_headerCallback : m_WriteCallback);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, m_WriteCallback);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &req->strRcvHd);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &req->strRcvBody);
+
+    if (Traits::kApplicationEngine) {
+        int nFresh = m_nFreshConnect.load();
+        while (nFresh > 0 && !m_nFreshConnect.compare_exchange_weak(nFresh, nFresh - 1)) {
+        }
+        if (nFresh > 0) {
+            curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+        }
+    }
+    return easy;
+}
+
+template <class Record>
+int CVELTHttpEngine<Record>::m_SocketCallback(CURL* easy, curl_socket_t s, int what, void* userp, void* socketp)
+{
+    CVELTHttpEngine* self = static_cast<CVELTHttpEngine*>(userp);
+    VELT_LOGI("m_SocketCallback IN");
+    VELT_LOGI("socket action = %s", (what >= 0 && what <= CURL_POLL_REMOVE) ? action_str[what] : "unknown");
+    event* pEvent = static_cast<event*>(socketp);
+    if (what == CURL_POLL_REMOVE) {
+        if (pEvent != nullptr) {
+            VELT_LOGI("The event has been added, delete it!");
+            event_free(pEvent);
+            self->m_mapSocketEvent.erase(s);
+        }
+        curl_multi_assign(self->m_pMulti, s, nullptr);
+        return 0;
+    }
+    const short kind = EV_PERSIST | ((what & CURL_POLL_IN) ? EV_READ : 0) | ((what & CURL_POLL_OUT) ? EV_WRITE : 0);
+    if (pEvent != nullptr) {
+        // The socket keeps its one event; only what it waits for changes.
+        VELT_LOGI("The event has been added, delete it!");
+        event_del(pEvent);
+        event_assign(pEvent, self->m_pEventBase, s, kind, m_EventCallback, self);
+    } else {
+        pEvent = event_new(self->m_pEventBase, s, kind, m_EventCallback, self);
+        if (pEvent == nullptr) {
+            return -1;
+        }
+        self->m_mapSocketEvent[s] = pEvent;
+        curl_multi_assign(self->m_pMulti, s, pEvent);
+    }
+    VELT_LOGI("Created new event");
+    event_add(pEvent, nullptr);
+    return 0;
+}
+
+template <class Record>
+int CVELTHttpEngine<Record>::m_MultiTimerCallback(CURLM* multi, long timeout_ms, void* userp)
+{
+    CVELTHttpEngine* self = static_cast<CVELTHttpEngine*>(userp);
+    VELT_LOGI("m_MultiTimerCallback IN, set timeout to %ld ms", timeout_ms);
+    if (timeout_ms >= 0) {
+        struct timeval timeout = {timeout_ms / 1000, (timeout_ms % 1000) * 1000};
+        evtimer_add(self->m_pTimerEvent, &timeout);
+    } else {
+        evtimer_del(self->m_pTimerEvent);
+    }
+    return 0;
+}
+
+template <class Record>
+void CVELTHttpEngine<Record>::m_TimerCallback(evutil_socket_t fd, short events, void* userdata)
+{
+    CVELTHttpEngine* self = static_cast<CVELTHttpEngine*>(userdata);
+    VELT_LOGI("m_TimerCallback IN");
+    CURLMcode code = curl_multi_socket_action(self->m_pMulti, CURL_SOCKET_TIMEOUT, 0, &self->m_nRunningHandles);
+    if (code != CURLM_OK) {
+        VELT_LOGI("curl_multi_socket_action failed : %s", m_McodeToString(code).c_str());
+    }
+    self->m_HandleCurlMsg();
+}
+
+template <class Record>
+void CVELTHttpEngine<Record>::m_EventCallback(evutil_socket_t fd, short events, void* userdata)
+{
+    CVELTHttpEngine* self = static_cast<CVELTHttpEngine*>(userdata);
+    const int action = ((events & EV_READ) ? CURL_CSELECT_IN : 0) | ((events & EV_WRITE) ? CURL_CSELECT_OUT : 0);
+    CURLMcode code = curl_multi_socket_action(self->m_pMulti, fd, action, &self->m_nRunningHandles);
+    if (code != CURLM_OK) {
+        VELT_LOGI("curl_multi_socket_action failed : %s", m_McodeToString(code).c_str());
+    }
+    self->m_HandleCurlMsg();
+    if (self->m_nRunningHandles <= 0) {
+        VELT_LOGI("No more active handle; remove timer");
+        if (evtimer_pending(self->m_pTimerEvent, nullptr)) {
+            evtimer_del(self->m_pTimerEvent);
+        }
+    }
+}
+
+template <class Record>
+void CVELTHttpEngine<Record>::m_HandleCurlMsg()
+{
+    VELT_LOGI("m_HandleCurlMsg IN, Remaining handles : %d", m_nRunningHandles);
+    int nLeft = 0;
+    while (CURLMsg* msg = curl_multi_info_read(m_pMulti, &nLeft)) {
+        if (msg->msg != CURLMSG_DONE) {
+            continue;
+        }
+        Record* req = nullptr;
+        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&req));
+        if (req == nullptr) {
+            VELT_LOGI("pReqData == NULL. Please check it.");
+            break;
+        }
+        m_RunOnDone(msg->easy_handle, msg->data.result);
+    }
+    VELT_LOGI("m_HandleCurlMsg out");
+}
+
+template <class Record>
+void CVELTHttpEngine<Record>::m_RunOnDone(CURL* easy, CURLcode result)
+{
+    using Traits = VELTHttpEngineTraits<Record>;
+    Record* req = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_PRIVATE, reinterpret_cast<char**>(&req));
+    auto found = m_mapRequest.find(req->strReqId);
+    if (found != m_mapRequest.end()) {
+        m_mapRequest.erase(found);
+        Json::Value headers;
+        if (!req->strRcvHd.empty()) {
+            m_GrepHeaderInfo(req, headers);
+        }
+        const VELTResponseInput input{req->strUrl,      req->strReqId,  req->strRcvBody, req->strRcvHd,
+                                      req->strFullurl,  req->nStatus,   req->strReason,  headers};
+        Json::Value root = VELTComposeResponse(input, result, Traits::kApplicationEngine);
+        Deliver(*req, root);
+    } else {
+        VELT_LOGI("can not find the request from the request map");
+    }
+    // Removing the transfer hands its sockets back through CURL_POLL_REMOVE.
+    m_setTransfers.erase(easy);
+    curl_multi_remove_handle(m_pMulti, easy);
+    curl_easy_cleanup(easy);
+    if (req->pHeaderList != nullptr) {
+        VELT_LOGI("before delete object, free header list");
+    }
+    VELTReleaseRecord(req);
+}
+
+template <class Record>
+void CVELTHttpEngine<Record>::m_CancelRequest(std::string reqId)
+{
+    VELT_LOGI("m_CancelRequest IN, reqId = %s", reqId.c_str());
+    auto found = m_mapRequest.find(reqId);
+    if (found == m_mapRequest.end()) {
+        return;
+    }
+    VELT_LOGI("find the request from the request map, begin to cancel the request");
+    CURL* easy = found->second;
+    m_mapRequest.erase(found);
+    m_setTransfers.erase(easy);
+    curl_multi_remove_handle(m_pMulti, easy);
+    Record* req = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_PRIVATE, reinterpret_cast<char**>(&req));
+    curl_easy_cleanup(easy);
+    VELTReleaseRecord(req);
+}
+
+template <class Record>
+size_t CVELTHttpEngine<Record>::m_WriteCallback(void* ptr, size_t size, size_t nmemb, void* userdata)
+{
+    return AppendReceived(ptr, size, nmemb, userdata, false);
+}
+
+template <class Record>
+size_t CVELTHttpEngine<Record>::m_headerCallback(void* ptr, size_t size, size_t nmemb, void* userdata)
+{
+    if (userdata != nullptr && ptr != nullptr && size * nmemb > 0) {
+        std::string strLine(static_cast<const char*>(ptr), size * nmemb);
+        strLine.erase(strLine.find_last_not_of("\r\n") + 1);
+        VELTWatchTokenError(strLine);
+    }
+    return AppendReceived(ptr, size, nmemb, userdata, true);
+}
+
+template <class Record>
+void CVELTHttpEngine<Record>::m_SendFailRequest(Record* req, std::string reason)
+{
+    // Failures are reported through the log only.
+}
+
+template <class Record>
+void CVELTHttpEngine<Record>::m_GrepHeaderInfo(Record* req, Json::Value& headers)
+{
+    VELT_LOGI("m_GrepHeaderInfo");
+    if (req == nullptr) {
+        VELT_LOGI("req is null, return");
+        return;
+    }
+    VELTParseHeaderBlock(req->strRcvHd,
+                         VELTHttpEngineTraits<Record>::kApplicationEngine ? VELTStatusLineRule::AnyHttp
+                                                                          : VELTStatusLineRule::Http1Only,
+                         headers, req->nStatus, req->strReason);
+}
+
+template <class Record>
+std::string CVELTHttpEngine<Record>::m_McodeToString(CURLMcode code)
+{
+    static const char* const kNames[] = {"CURLM_CALL_MULTI_PERFORM", "CURLM_OK", "CURLM_BAD_HANDLE",
+                                         "CURLM_BAD_EASY_HANDLE", "CURLM_OUT_OF_MEMORY", "CURLM_INTERNAL_ERROR",
+                                         "CURLM_BAD_SOCKET", "CURLM_UNKNOWN_OPTION"};
+    const int nCode = static_cast<int>(code);
+    if (nCode >= -1 && nCode <= 6) {
+        return kNames[nCode + 1];
+    }
+    return nCode == 13 ? "CURLM_LAST" : "CURLM_unknown";
+}
+
+template class CVELTHttpEngine<stHttpRequest>;
+template class CVELTHttpEngine<stVeltHttpRequest>;

@@ -1,0 +1,196 @@
+#include "VELTHttpResponse.h"
+
+#include <vconf.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <sstream>
+
+#include "VELTLog.h"
+
+namespace {
+
+const char kWhiteSpace[] = " \t\r\n\f\v";
+const size_t kLogPieceBytes = 900;
+const size_t kStatusLineReasonOffset = 13;  // "HTTP/1.1 200 " precedes the reason
+const char kTokenStateKey[] = "db/dorn/rest/atoken_state";
+
+std::string Trim(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(kWhiteSpace);
+    if (first == std::string::npos) {
+        return std::string();
+    }
+    const size_t last = text.find_last_not_of(kWhiteSpace);
+    return text.substr(first, last - first + 1);
+}
+
+std::string TrimRight(const std::string& text)
+{
+    const size_t last = text.find_last_not_of(kWhiteSpace);
+    return last == std::string::npos ? std::string() : text.substr(0, last + 1);
+}
+
+// True when the piece held a status line (which ends the search either way).
+bool ScanAnyHttpStatus(const std::string& piece, int32_t& nStatus, std::string& strReason)
+{
+    if (piece.find("HTTP/") == std::string::npos) {
+        return false;
+    }
+    VELT_LOGE("CHECK Server Header strTmp(%s)", piece.c_str());
+    char version[4] = {0};
+    char code[4] = {0};
+    if (std::sscanf(piece.c_str(), "HTTP/%3s %3[0-9]", version, code) >= 2) {
+        nStatus = std::atoi(code);
+        if (piece.size() < kStatusLineReasonOffset) {
+            VELT_LOGI("Header does not include 'code'");
+            strReason.clear();
+        } else {
+            strReason = TrimRight(piece.substr(kStatusLineReasonOffset));
+        }
+        VELT_LOGI("status=%d, reason=%s", nStatus, strReason.c_str());
+    }
+    return true;
+}
+
+bool ScanHttp1Status(const std::string& piece, int32_t& nStatus, std::string& strReason)
+{
+    if (piece.find("HTTP/1") == std::string::npos) {
+        return false;
+    }
+    char minor[2] = {0};
+    char code[4] = {0};
+    if (std::sscanf(piece.c_str(), "HTTP/1.%1[01] %3[0-9] ", minor, code) >= 2) {
+        nStatus = std::atoi(code);
+        strReason = piece.size() < kStatusLineReasonOffset ? std::string()
+                                                            : TrimRight(piece.substr(kStatusLineReasonOffset));
+        VELT_LOGI("status = %d", nStatus);
+        VELT_LOGI("reason = %s", strReason.c_str());
+    }
+    return true;
+}
+
+}  // namespace
+
+void VELTParseHeaderBlock(const std::string& strHeaderText, VELTStatusLineRule eRule, Json::Value& headers,
+                          int32_t& nStatus, std::string& strReason)
+{
+    bool bStatusDone = false;
+    std::istringstream lines(strHeaderText);
+    std::string raw;
+    while (std::getline(lines, raw, '\n')) {
+        const std::string piece = Trim(raw);
+        VELT_LOGI("find the str = %s", piece.c_str());
+        if (!bStatusDone) {
+            bStatusDone = eRule == VELTStatusLineRule::AnyHttp ? ScanAnyHttpStatus(piece, nStatus, strReason)
+                                                               : ScanHttp1Status(piece, nStatus, strReason);
+        }
+        const size_t colon = piece.find(':');
+        if (colon == std::string::npos) {
+            VELT_LOGI("can not find ':'");
+            continue;
+        }
+        VELT_LOGI("find ':'");
+        const std::string key = Trim(piece.substr(0, colon));
+        const std::string value = Trim(piece.substr(colon + 1));
+        VELT_LOGI("key =%s###", key.c_str());
+        VELT_LOGI("value =%s###", value.c_str());
+        headers[key] = value;
+    }
+}
+
+void VELTWatchTokenError(const std::string& strLine)
+{
+    if (strLine.compare(0, 9, "errorcode") != 0) {
+        return;
+    }
+    VELT_LOGE("Error code Detected for Atoken invalid or expiry : [%s]", strLine.c_str());
+    const size_t colon = strLine.find(':');
+    const size_t start = colon == std::string::npos ? std::string::npos : colon + 2;
+    if (start == std::string::npos || start + 7 > strLine.size()) {
+        VELT_LOGI("Error code Detected for Atoken expiry is in Invalid format");
+        return;
+    }
+    const std::string code = strLine.substr(start, 7).substr(3);
+    if (code == "4103" || code == "4104") {
+        VELT_LOGI("Setting in vconf with  ErrorCode: %s", code.c_str());
+        vconf_set_str(kTokenStateKey, code.c_str());
+    } else {
+        VELT_LOGI("ErrorCode: %s not written in vconf", code.c_str());
+    }
+}
+
+static Json::Value ParseBody(const std::string& strBody)
+{
+    Json::Value data;
+    Json::CharReaderBuilder builder;
+    builder["allowComments"] = true;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    std::string errors;
+    try {
+        // A body that is not JSON leaves whatever the reader made of it.
+        reader->parse(strBody.data(), strBody.data() + strBody.size(), &data, &errors);
+    } catch (const std::exception& e) {
+        VELT_LOGI("receive body exception = %s", e.what());
+    }
+    return data;
+}
+
+Json::Value VELTComposeResponse(const VELTResponseInput& input, CURLcode result, bool bApplicationEngine)
+{
+    VELT_LOGI("request url = %s", input.strUrl.c_str());
+    VELT_LOGI("request strReqId = %s", input.strReqId.c_str());
+    VELT_LOGI("request strRcvBody = %s", input.strRcvBody.c_str());
+    VELT_LOGI("request strRcvHd = %s", input.strRcvHd.c_str());
+    VELT_LOGI("request strFullurl = %s", input.strFullurl.c_str());
+    VELT_LOGI("status = %d", input.nStatus);
+    VELT_LOGI("reason = %s", input.strReason.c_str());
+    VELT_LOGI("strHeaders = %s", input.headers.toStyledString().c_str());
+
+    Json::Value root(Json::objectValue);
+    root["id"] = "RestResponse";
+    Json::Value& rsp = root["rsp"];
+    rsp["requrl"] = input.strUrl;
+    rsp["id"] = input.strReqId;
+    rsp["source"] = "network";
+
+    if (result != CURLE_OK) {
+        const char* strError = curl_easy_strerror(result);
+        if (bApplicationEngine) {
+            VELT_LOGE("curl is error, Error code: %d, MESSAGE: %s", static_cast<int>(result), strError);
+        } else {
+            VELT_LOGE("vdcurl is error, Error code: %d,MESSAGE: %s", static_cast<int>(result), strError);
+        }
+        rsp["status"] = static_cast<int>(result);
+        rsp["reason"] = strError;
+        rsp["data"]["status"] = static_cast<int>(result);
+        rsp["data"]["reason"] = strError;
+        rsp["data"]["uri"] = input.strFullurl;
+        rsp["stat"] = "fail";
+        return root;
+    }
+    rsp["status"] = input.nStatus;
+    rsp["reason"] = input.strReason;
+    rsp["headers"] = input.headers;
+    rsp["data"] = ParseBody(input.strRcvBody);
+    rsp["uri"] = input.strFullurl;
+    return root;
+}
+
+void VELTLogResponsePieces(const Json::Value& root)
+{
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "";
+    const std::string text = Json::writeString(builder, root) + "\n";
+    const size_t nPieces = (text.size() + kLogPieceBytes - 1) / kLogPieceBytes;
+    VELT_LOGI("SJResponse - nPrintSize : %zu", nPieces);
+    for (size_t i = 0; i < nPieces; ++i) {
+        size_t nLength = std::min(kLogPieceBytes, text.size() - i * kLogPieceBytes);
+        if (i + 1 == nPieces && text[text.size() - 1] == '\n') {
+            --nLength;  // the log line ends here anyway
+        }
+        VELT_LOGI("SJResponse - response[%zu] : %.*s", i, static_cast<int>(nLength), text.data() + i * kLogPieceBytes);
+    }
+}

@@ -1,0 +1,53 @@
+#include "VELTInternalRestMgr.h"
+
+#include <memory>
+
+#include "VELTHttpHeaders.h"
+#include "VELTHttpParams.h"
+#include "VELTJsonAccessor.h"
+#include "VELTLog.h"
+
+CVELTInternalRestMgr::~CVELTInternalRestMgr()
+{
+    VELT_LOGI("CVELTInternalRestMgr::~CVELTInternalRestMgr");
+}
+
+bool CVELTInternalRestMgr::m_SetHeader(stVeltHttpRequest* req)
+{
+    VELT_LOGI("m_SetHeader IN");
+    if (req == nullptr) {
+        VELT_LOGI("req is null, return");
+        return false;
+    }
+    VELT_LOGI("bSmartTVHeader = %d", req->bSmartTVHeader ? 1 : 0);
+    if (!req->bSmartTVHeader) {
+        return true;
+    }
+    static const std::string kNoCaller;
+    VELTBuildPlatformHeaders(VELTHeaderRequest{false, kNoCaller, req->bUsePSID, req->strClientVer}, &req->pHeaderList);
+    return true;
+}
+
+std::string CVELTInternalRestMgr::Send(Json::Value params, void (*callback)(std::string))
+{
+    VELT_LOGI("CVELTInternalRestMgr::CallRestAPI IN");
+    std::unique_ptr<stVeltHttpRequest, VELTRecordDeleter<stVeltHttpRequest>> req(new stVeltHttpRequest);
+    req->pfnCallback = callback;
+    req->nReqType = 1;
+    if (!VELTReadRequestTarget(params, *req)) {
+        return "error";
+    }
+    VELT_LOGI("begin to set header!!!");
+    m_SetHeader(req.get());
+    VELTAppendCallerHeaders(getMemberValue(params, "headerList"), &req->pHeaderList, &req->vecHeaders);
+    VELTReadRequestPayload(params, *req);
+    int nInterval = 0;
+    if (getIntData(getMemberValue(params, "interval"), &nInterval)) {
+        req->nConnectTimeOut = nInterval;  // already in seconds here
+    }
+    if (getStringData(getMemberValue(params, "reqId"), &req->strReqId)) {
+        VELT_LOGI("reqId = %s", req->strReqId.c_str());
+    }
+    m_WritePipe(req.release());
+    return "success";
+}

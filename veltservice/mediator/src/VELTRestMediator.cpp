@@ -1,0 +1,103 @@
+#include "VELTRestMediator.h"
+
+#include <memory>
+
+#include "VELTHttpHeaders.h"
+#include "VELTHttpParams.h"
+#include "VELTJsonAccessor.h"
+#include "VELTLog.h"
+
+namespace {
+
+const int kFreshConnections = 8;
+
+using RecordPtr = std::unique_ptr<stHttpRequest, VELTRecordDeleter<stHttpRequest>>;
+
+// Caller time-outs arrive in milliseconds; the engine counts whole seconds.
+int32_t ToSeconds(int nMilliseconds)
+{
+    return nMilliseconds / 1000;
+}
+
+}  // namespace
+
+CVELTRestMediator::~CVELTRestMediator()
+{
+    VELT_LOGI("CVELTRestMediator::~CVELTRestMediator");
+}
+
+void CVELTRestMediator::ResetLibCurl()
+{
+    VELT_LOGE("m_nFreshConnect = 8");
+    m_nFreshConnect.store(kFreshConnections);
+}
+
+bool CVELTRestMediator::m_SetHeader(stHttpRequest* req, std::string caller)
+{
+    VELT_LOGI("m_SetHeader IN");
+    if (req == nullptr) {
+        VELT_LOGI("req is null, return");
+        return false;
+    }
+    VELT_LOGI("bSmartTVHeader = %d", req->bSmartTVHeader ? 1 : 0);
+    if (!req->bSmartTVHeader) {
+        return true;
+    }
+    VELTBuildPlatformHeaders(VELTHeaderRequest{true, caller, req->bUsePSID, req->strClientVer}, &req->pHeaderList);
+    return true;
+}
+
+std::string CVELTRestMediator::CallRestAPI(action& act)
+{
+    VELT_LOGI("CVELTRestMediator::CallRestAPI IN");
+    const Json::Value jsonRequest = act.jsonRequest;
+    if (jsonRequest.type() != Json::objectValue) {
+        return "fail";
+    }
+    std::string strFunc;
+    if (!getStringData(getMemberValue(jsonRequest, "func"), &strFunc)) {
+        VELT_LOGI("CVELTRestMediator::CallRestAPI Fail to get strFunc!");
+        return "fail";
+    }
+    VELT_LOGI("func = %s", strFunc.c_str());
+    Json::Value params;
+    if (!getJsonData(getMemberValue(jsonRequest, "params"), &params)) {
+        VELT_LOGI("CVELTRestMediator::CallRestAPI Fail to get params!");
+        return "fail";
+    }
+
+    RecordPtr req(new stHttpRequest);
+    if (strFunc == "cancel") {
+        VELT_LOGI("cancel rest request!");
+        if (getStringData(getMemberValue(params, "reqid"), &req->strReqId)) {
+            req->nReqType = 2;
+        }
+    } else if (strFunc == "send") {
+        if (!VELTReadRequestTarget(params, *req)) {
+            return "error";
+        }
+        VELT_LOGI("begin to set header!!!");
+        m_SetHeader(req.get(), act.strCaller);
+        VELTAppendCallerHeaders(getMemberValue(params, "headerList"), &req->pHeaderList, nullptr);
+        VELTReadRequestPayload(params, *req);
+        int nValue = 0;
+        if (getIntData(getMemberValue(params, "interval"), &nValue)) {
+            VELT_LOGI("interval = %d", nValue);
+            req->nConnectTimeOut = ToSeconds(nValue);
+        }
+        if (getIntData(getMemberValue(params, "timeout"), &nValue)) {
+            req->nTimeOut = ToSeconds(nValue);
+        }
+        VELT_LOGI("nTimeOut = %d", req->nTimeOut);
+        if (getStringData(getMemberValue(params, "reqId"), &req->strReqId)) {
+            VELT_LOGI("reqId = %s", req->strReqId.c_str());
+        }
+        if (getStringData(getMemberValue(params, "strReqUrlKey"), &req->strReqUrlKey)) {
+            VELT_LOGI("strReqUrlKey = %s", req->strReqUrlKey.c_str());
+        }
+        req->nReqType = 1;
+    }
+    // Any other operation keeps an empty URL; the worker drops it.
+    m_WritePipe(req.release());
+    return "success";
+}
