@@ -1,0 +1,179 @@
+// Requests per second of the applications' HTTP engine (CallRestAPI, events
+// counted, every log line written to a file) against wrk and a minimal
+// libcurl multi-socket client, all on the same loopback server, 64 in flight.
+#include <benchmark/benchmark.h>
+
+#include <EmuHttpServer.h>
+#include <VirtualTV.h>
+#include <velt-app-fwk.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "MinimalCurlClient.h"
+
+namespace {
+
+const int kInFlight = 64;
+const int kRefill = 16;
+const long kRequests = 20000;
+
+veltemu::EmuHttpServer g_server;
+std::string g_url;
+std::map<std::string, double> g_rates;  // requests per second, by benchmark
+
+std::mutex g_doneMutex;
+std::condition_variable g_doneCond;
+long g_done = 0;
+
+void OnEvent(const Json::Value& event)
+{
+    std::lock_guard<std::mutex> lock(g_doneMutex);
+    ++g_done;
+    if (g_done % kRefill == 0 || g_done >= kRequests) {
+        g_doneCond.notify_all();
+    }
+}
+
+void BM_RestEngine(benchmark::State& state)
+{
+    CVELTRestMediator* rest = CVELTRestMediator::GetInstance();
+    CVELTEventForwarder::SetListener(OnEvent);
+    long nextId = 0;
+    for (auto _ : state) {
+        {
+            std::lock_guard<std::mutex> lock(g_doneMutex);
+            g_done = 0;
+        }
+        long window = 0;  // requests that may still be sent before waiting again
+        for (long sent = 0; sent < kRequests; ++sent) {
+            if (window == 0) {
+                // Refill in batches: a wake-up per answer would measure the
+                // client's own thread switches more than the engine.
+                std::unique_lock<std::mutex> lock(g_doneMutex);
+                g_doneCond.wait(lock, [&] { return sent - g_done <= kInFlight - kRefill; });
+                window = kInFlight - (sent - g_done);
+            }
+            --window;
+            action act;
+            act.strCaller = "bench";
+            act.jsonRequest["func"] = "send";
+            Json::Value& params = act.jsonRequest["params"];
+            params["requrl"] = g_url;
+            params["smartHdParam"]["isUse"] = false;
+            params["reqId"] = "b" + std::to_string(nextId++);  // ids must differ to be answered
+            rest->CallRestAPI(act);
+        }
+        std::unique_lock<std::mutex> lock(g_doneMutex);
+        g_doneCond.wait(lock, [&] { return g_done >= kRequests; });
+    }
+    CVELTEventForwarder::SetListener(nullptr);
+    veltemu::FlushLog();
+    state.SetItemsProcessed(state.iterations() * kRequests);
+}
+
+void BM_MinimalCurl(benchmark::State& state)
+{
+    for (auto _ : state) {
+        if (RunMinimalCurlClient(g_url, kRequests, kInFlight) != kRequests) {
+            state.SkipWithError("not every request succeeded");
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kRequests);
+}
+
+// wrk measures for a fixed time; its own figure is reported as the rate.
+void BM_Wrk(benchmark::State& state)
+{
+    if (std::system("command -v wrk >/dev/null 2>&1") != 0) {
+        state.SkipWithError("wrk is not installed (scripts/bootstrap --bench)");
+        return;
+    }
+    double rate = 0;
+    for (auto _ : state) {
+        const std::string command = "wrk -t1 -c" + std::to_string(kInFlight) + " -d3s " + g_url + " 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        char line[512];
+        while (pipe != nullptr && fgets(line, sizeof(line), pipe) != nullptr) {
+            std::sscanf(line, "Requests/sec: %lf", &rate);
+        }
+        if (pipe != nullptr) {
+            pclose(pipe);
+        }
+    }
+    state.counters["wrk_requests_per_second"] = rate;
+    g_rates["wrk"] = rate;
+}
+
+BENCHMARK(BM_RestEngine)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_MinimalCurl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_Wrk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// Keeps each run's rate for the ratios printed at the end.
+class RateReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            auto items = run.counters.find("items_per_second");
+            if (items != run.counters.end()) {
+                g_rates[run.benchmark_name()] = items->second;
+            }
+        }
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    char logPath[] = "/tmp/velt-bench-log-XXXXXX";
+    const int fd = mkstemp(logPath);
+    if (fd >= 0) {
+        close(fd);
+    }
+    std::string error;
+    Json::Value profile(Json::objectValue);
+    profile["paths"]["root"] = "/tmp/velt-bench-root";
+    if (!veltemu::LoadProfile(profile, &error) || !veltemu::SetLogFile(logPath, &error)) {
+        std::fprintf(stderr, "virtual TV: %s\n", error.c_str());
+        return 1;
+    }
+    veltemu::EmuHttpRoute route;
+    route.path = "/bench";
+    route.reply.body = R"({"ok": true})";
+    route.reply.contentType = "application/json";
+    g_server.SetRoutes({route});
+    if (!g_server.Start(0, &error)) {
+        std::fprintf(stderr, "server: %s\n", error.c_str());
+        return 1;
+    }
+    g_url = "http://127.0.0.1:" + std::to_string(g_server.Port()) + "/bench";
+
+    benchmark::Initialize(&argc, argv);
+    RateReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    const double engine = g_rates["BM_RestEngine/min_time:2.000/real_time"];
+    const double minimal = g_rates["BM_MinimalCurl/min_time:2.000/real_time"];
+    const double wrk = g_rates["wrk"];
+    std::printf("\nrequests per second: engine %.0f, minimal libcurl client %.0f, wrk %.0f\n", engine, minimal, wrk);
+    if (wrk > 0) {
+        std::printf("engine / wrk     = %.2f (goal >= 0.40)\n", engine / wrk);
+    }
+    if (minimal > 0) {
+        std::printf("engine / minimal = %.2f (goal >= 0.60)\n", engine / minimal);
+    }
+    g_server.Stop();
+    veltemu::Shutdown();
+    std::remove(logPath);
+    return 0;
+}
