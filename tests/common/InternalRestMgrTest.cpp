@@ -132,3 +132,36 @@ TEST_F(InternalRestMgrTest, KeyPathHeadersUseTheLowerCasePsidOnly)
 }
 
 }  // namespace
+
+namespace {
+
+// An engine of the test's own, since the singletons live for the whole program.
+class OwnEngine : public CVELTHttpEngine<stVeltHttpRequest> {};
+
+class HttpEngineStopTest : public velttest::NetTest {};
+
+TEST_F(HttpEngineStopTest, StoppingReleasesTransfersInFlightAndRefusesNewOnes)
+{
+    veltemu::EmuHttpReply silent;
+    silent.neverAnswer = true;
+    Route("/", silent);
+    {
+        OwnEngine engine;
+        auto* req = new stVeltHttpRequest;
+        req->strUrl = BaseUrl() + "/stuck";
+        req->bSmartTVHeader = false;
+        req->pHeaderList = curl_slist_append(nullptr, "X-Held: 1");
+        req->pfnCallback = OnReply;
+        ASSERT_TRUE(engine.m_WritePipe(req));
+        ASSERT_TRUE(m_server.WaitForRequests(1, 10000));
+        engine.StopWorker();  // the stuck transfer is dropped and released, without a reply
+        auto* late = new stVeltHttpRequest;
+        late->strUrl = BaseUrl() + "/late";
+        EXPECT_FALSE(engine.m_WritePipe(late));  // released by the engine
+        engine.StopWorker();                     // a second stop does nothing
+    }
+    std::lock_guard<std::mutex> lock(g_repliesMutex);
+    EXPECT_TRUE(g_replies.empty());
+}
+
+}  // namespace

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "VELTLog.h"
+
 // The library's own version, sent in the client header.
 extern const char* const kVELTServiceVersion;
 
@@ -22,6 +24,24 @@ struct VELTHeaderRequest {
 
 // Frees *pList and builds the platform headers anew, in their fixed order.
 void VELTBuildPlatformHeaders(const VELTHeaderRequest& request, curl_slist** pList);
+
+// The common part of both engines' m_SetHeader: false only for a null record;
+// a record without bSmartTVHeader keeps its header list untouched.
+template <class Record>
+bool VELTSetRecordHeaders(Record* req, bool bApplicationEngine, const std::string& strCaller)
+{
+    VELT_LOGI("m_SetHeader IN");
+    if (req == nullptr) {
+        VELT_LOGI("req is null, return");
+        return false;
+    }
+    VELT_LOGI("bSmartTVHeader = %d", req->bSmartTVHeader ? 1 : 0);
+    if (req->bSmartTVHeader) {
+        VELTBuildPlatformHeaders(VELTHeaderRequest{bApplicationEngine, strCaller, req->bUsePSID, req->strClientVer},
+                                 &req->pHeaderList);
+    }
+    return true;
+}
 
 // Appends each string of headerList after the platform headers; other
 // elements, and lines that carry a carriage return or line feed (they would

@@ -24,11 +24,6 @@ char g_stopMessage;
 // Appends under the cap; 0 makes libcurl end the transfer with a write error.
 size_t AppendReceived(void* ptr, size_t size, size_t nmemb, void* userdata, bool bHeader)
 {
-    if (bHeader) {
-        VELT_LOGI("m_headerCallback IN");
-    } else {
-        VELT_LOGI("m_WriteCallback IN");
-    }
     std::string* pData = static_cast<std::string*>(userdata);
     if (pData == nullptr) {
         VELT_LOGI("pData is null, Please check it.");
@@ -209,6 +204,13 @@ void CVELTHttpEngine<Record>::StopWorker()
             VELT_LOGE("Failed to write request to pipe");
         }
         m_thread.join();
+    }
+    // Records handed over after the stop message were never taken.
+    void* pMessage = nullptr;
+    while (m_nPipeFd[0] >= 0 && read(m_nPipeFd[0], &pMessage, sizeof(pMessage)) == sizeof(pMessage)) {
+        if (pMessage != &g_stopMessage) {
+            VELTReleaseRecord(static_cast<Record*>(pMessage));
+        }
     }
 }
 
@@ -488,12 +490,14 @@ void CVELTHttpEngine<Record>::m_CancelRequest(std::string reqId)
 template <class Record>
 size_t CVELTHttpEngine<Record>::m_WriteCallback(void* ptr, size_t size, size_t nmemb, void* userdata)
 {
+    VELT_LOGI("m_WriteCallback IN");
     return AppendReceived(ptr, size, nmemb, userdata, false);
 }
 
 template <class Record>
 size_t CVELTHttpEngine<Record>::m_headerCallback(void* ptr, size_t size, size_t nmemb, void* userdata)
 {
+    VELT_LOGI("m_headerCallback IN");
     if (userdata != nullptr && ptr != nullptr && size * nmemb > 0) {
         std::string strLine(static_cast<const char*>(ptr), size * nmemb);
         strLine.erase(strLine.find_last_not_of("\r\n") + 1);

@@ -14,18 +14,8 @@ CVELTInternalRestMgr::~CVELTInternalRestMgr()
 
 bool CVELTInternalRestMgr::m_SetHeader(stVeltHttpRequest* req)
 {
-    VELT_LOGI("m_SetHeader IN");
-    if (req == nullptr) {
-        VELT_LOGI("req is null, return");
-        return false;
-    }
-    VELT_LOGI("bSmartTVHeader = %d", req->bSmartTVHeader ? 1 : 0);
-    if (!req->bSmartTVHeader) {
-        return true;
-    }
-    static const std::string kNoCaller;
-    VELTBuildPlatformHeaders(VELTHeaderRequest{false, kNoCaller, req->bUsePSID, req->strClientVer}, &req->pHeaderList);
-    return true;
+    static const std::string kNoCaller;  // this engine sends no caller header
+    return VELTSetRecordHeaders(req, false, kNoCaller);
 }
 
 std::string CVELTInternalRestMgr::Send(Json::Value params, void (*callback)(std::string))

@@ -34,17 +34,7 @@ void CVELTRestMediator::ResetLibCurl()
 
 bool CVELTRestMediator::m_SetHeader(stHttpRequest* req, std::string caller)
 {
-    VELT_LOGI("m_SetHeader IN");
-    if (req == nullptr) {
-        VELT_LOGI("req is null, return");
-        return false;
-    }
-    VELT_LOGI("bSmartTVHeader = %d", req->bSmartTVHeader ? 1 : 0);
-    if (!req->bSmartTVHeader) {
-        return true;
-    }
-    VELTBuildPlatformHeaders(VELTHeaderRequest{true, caller, req->bUsePSID, req->strClientVer}, &req->pHeaderList);
-    return true;
+    return VELTSetRecordHeaders(req, true, caller);
 }
 
 std::string CVELTRestMediator::CallRestAPI(action& act)
