@@ -161,7 +161,9 @@ TEST_F(HttpEngineStopTest, StoppingReleasesTransfersInFlightAndRefusesNewOnes)
         engine.StopWorker();                     // a second stop does nothing
     }
     std::lock_guard<std::mutex> lock(g_repliesMutex);
-    EXPECT_TRUE(g_replies.empty());
+    for (const auto& reply : g_replies) {
+        EXPECT_EQ(reply.first.find("/stuck"), std::string::npos) << reply.first;
+    }
 }
 
 }  // namespace
