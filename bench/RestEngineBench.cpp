@@ -42,8 +42,17 @@ void OnEvent(const Json::Value& event)
     }
 }
 
+// New connections per request: reuse is part of what is measured.
+void ReportConnections(benchmark::State& state)
+{
+    state.counters["connections_per_request"] =
+        static_cast<double>(g_server.ConnectionCount()) / static_cast<double>(state.iterations() * kRequests);
+    g_server.ClearRecords();
+}
+
 void BM_RestEngine(benchmark::State& state)
 {
+    g_server.ClearRecords();
     CVELTRestMediator* rest = CVELTRestMediator::GetInstance();
     CVELTEventForwarder::SetListener(OnEvent);
     long nextId = 0;
@@ -77,16 +86,19 @@ void BM_RestEngine(benchmark::State& state)
     CVELTEventForwarder::SetListener(nullptr);
     veltemu::FlushLog();
     state.SetItemsProcessed(state.iterations() * kRequests);
+    ReportConnections(state);
 }
 
 void BM_MinimalCurl(benchmark::State& state)
 {
+    g_server.ClearRecords();
     for (auto _ : state) {
         if (RunMinimalCurlClient(g_url, kRequests, kInFlight) != kRequests) {
             state.SkipWithError("not every request succeeded");
         }
     }
     state.SetItemsProcessed(state.iterations() * kRequests);
+    ReportConnections(state);
 }
 
 // wrk measures for a fixed time; its own figure is reported as the rate.

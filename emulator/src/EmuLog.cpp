@@ -10,6 +10,7 @@
 
 #include <dlog.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -103,6 +104,46 @@ void WriteHeader(char* out, const ThreadCache& cache, long millis, char letter, 
     std::memcpy(out + kFixedHeadLen + tagLen, cache.ids, cache.idsLen);
 }
 
+const char kSourcePrefix[] = "%s: %s(%d) > ";
+const std::size_t kSourcePrefixLen = sizeof(kSourcePrefix) - 1;
+
+// Writes "FILE: FUNCTION(LINE) > " from the first three arguments, which it
+// consumes; answers its length (cut short when out is too small).
+std::size_t WriteSourcePrefix(char* out, std::size_t cap, va_list* ap)
+{
+    const char* file = va_arg(*ap, const char*);
+    const char* function = va_arg(*ap, const char*);
+    const int line = va_arg(*ap, int);
+    char digits[16];
+    char* end = digits + sizeof(digits);
+    char* d = end;
+    unsigned int value = line < 0 ? 0u - static_cast<unsigned int>(line) : static_cast<unsigned int>(line);
+    do {
+        *--d = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    if (line < 0) {
+        *--d = '-';
+    }
+    const struct {
+        const char* text;
+        std::size_t len;
+    } parts[] = {{file ? file : "(null)", std::strlen(file ? file : "(null)")},
+                 {": ", 2},
+                 {function ? function : "(null)", std::strlen(function ? function : "(null)")},
+                 {"(", 1},
+                 {d, static_cast<std::size_t>(end - d)},
+                 {") > ", 4}};
+    std::size_t len = 0;
+    for (const auto& part : parts) {
+        const std::size_t n = std::min(part.len, cap > len + 1 ? cap - len - 1 : 0);
+        std::memcpy(out + len, part.text, n);
+        len += n;
+    }
+    out[len] = '\0';
+    return len;
+}
+
 int FormatLine(int prio, const char* tag, const char* fmt, va_list ap)
 {
     if (fmt == nullptr) {
@@ -126,21 +167,40 @@ int FormatLine(int prio, const char* tag, const char* fmt, va_list ap)
     }
     WriteHeader(buf, cache, now.tv_nsec / 1000000, PriorityLetter(prio), safeTag, tagLen);
 
+    // The library's lines all start with the same source prefix; writing it
+    // by hand and copying literal messages spares most of vsnprintf's work.
+    std::size_t prefixLen = 0;
+    const char* rest = fmt;
+    va_list args;  // a local list, so that it can be handed on by address
+    va_copy(args, ap);
+    if (std::strncmp(fmt, kSourcePrefix, kSourcePrefixLen) == 0) {
+        prefixLen = WriteSourcePrefix(buf + head, cap - head, &args);
+        rest = fmt + kSourcePrefixLen;
+    }
+    const std::size_t bodyAt = head + prefixLen;
     va_list again;
-    va_copy(again, ap);
-    int body = std::vsnprintf(buf + head, cap - head, fmt, ap);
+    va_copy(again, args);
+    int body;
+    const std::size_t restLen = std::strlen(rest);
+    if (std::memchr(rest, '%', restLen) == nullptr && bodyAt + restLen + 2 <= cap) {
+        std::memcpy(buf + bodyAt, rest, restLen + 1);
+        body = static_cast<int>(restLen);
+    } else {
+        body = std::vsnprintf(buf + bodyAt, cap - bodyAt, rest, args);
+    }
+    va_end(args);
     if (body < 0) {
         va_end(again);
         return -1;
     }
-    std::size_t len = head + static_cast<std::size_t>(body);
+    std::size_t len = bodyAt + static_cast<std::size_t>(body);
     if (len + 2 > cap) {  // room for a newline of our own and the terminator
         cap = len + 2;
         std::unique_ptr<char[]> bigger(new char[cap]);
-        std::memcpy(bigger.get(), buf, head);
+        std::memcpy(bigger.get(), buf, bodyAt);
         heap = std::move(bigger);
         buf = heap.get();
-        std::vsnprintf(buf + head, cap - head, fmt, again);
+        std::vsnprintf(buf + bodyAt, cap - bodyAt, rest, again);
     }
     va_end(again);
     if (body == 0 || buf[len - 1] != '\n') {

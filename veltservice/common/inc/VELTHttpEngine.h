@@ -67,6 +67,7 @@ protected:
     std::atomic<int> m_nFreshConnect{0};
 
 private:
+    void m_TakeRecord(Record* req);
     void m_RunOnDone(CURL* easy, CURLcode result);
     void m_ReleaseWorkerState();
     bool m_WriteToPipe(const void* pMessage);

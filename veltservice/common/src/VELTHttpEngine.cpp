@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -16,6 +17,7 @@
 namespace {
 
 const size_t kMaxReceivedBytes = 1048576;  // body and header text each
+const size_t kPipeBatch = 64;               // messages taken per pipe event
 const char* const action_str[] = {"none", "IN", "OUT", "INOUT", "REMOVE"};
 
 // Sent through the pipe to end the worker's loop; never a real record.
@@ -218,29 +220,44 @@ template <class Record>
 void CVELTHttpEngine<Record>::m_PipeCallback(evutil_socket_t fd, short events, void* userdata)
 {
     CVELTHttpEngine* self = static_cast<CVELTHttpEngine*>(userdata);
-    VELT_LOGI("m_PipeCallback IN");
-    VELT_LOGI("Got pipe event, event = %d", events);
-    if ((events & EV_READ) == 0) {
-        VELT_LOGI("Only interested in READ event");
-        return;
-    }
-    void* pMessage = nullptr;
+    // Every message of the pipe is taken in this pass: requests waiting there
+    // would otherwise not count as transfers, and libcurl sizes its connection
+    // cache by the transfers it has. Each message is logged as its own event.
+    void* messages[kPipeBatch];
     ssize_t nRead;
     do {
-        nRead = read(fd, &pMessage, sizeof(pMessage));
+        nRead = (events & EV_READ) ? read(fd, messages, sizeof(messages)) : 0;
     } while (nRead < 0 && errno == EINTR);
-    if (nRead != static_cast<ssize_t>(sizeof(pMessage))) {
-        VELT_LOGI("Failed to read from pipe");
+    const size_t nMessages = nRead > 0 ? static_cast<size_t>(nRead) / sizeof(void*) : 0;
+    for (size_t i = 0; i < std::max<size_t>(nMessages, 1); ++i) {
+        VELT_LOGI("m_PipeCallback IN");
+        VELT_LOGI("Got pipe event, event = %d", events);
+        if ((events & EV_READ) == 0) {
+            VELT_LOGI("Only interested in READ event");
+            return;
+        }
+        if (nMessages == 0) {
+            VELT_LOGI("Failed to read from pipe");
+            return;
+        }
+        if (messages[i] == &g_stopMessage) {
+            event_base_loopbreak(self->m_pEventBase);
+            continue;
+        }
+        self->m_TakeRecord(static_cast<Record*>(messages[i]));
+    }
+}
+
+template <class Record>
+void CVELTHttpEngine<Record>::m_TakeRecord(Record* req)
+{
+    if (event_base_got_break(m_pEventBase)) {  // handed over behind the stop message
+        VELTReleaseRecord(req);
         return;
     }
-    if (pMessage == &g_stopMessage) {
-        event_base_loopbreak(self->m_pEventBase);
-        return;
-    }
-    Record* req = static_cast<Record*>(pMessage);
     if (req->nReqType == 2) {
         VELT_LOGI("need to cancel request, reqId = %s", req->strReqId.c_str());
-        self->m_CancelRequest(req->strReqId);
+        m_CancelRequest(req->strReqId);
         VELTReleaseRecord(req);
         return;
     }
@@ -248,20 +265,20 @@ void CVELTHttpEngine<Record>::m_PipeCallback(evutil_socket_t fd, short events, v
         VELTReleaseRecord(req);
         return;
     }
-    CURL* easy = self->m_CreateCurlEasyHandle(req);
+    CURL* easy = m_CreateCurlEasyHandle(req);
     if (easy == nullptr) {
         VELT_LOGI("CreateCurlEasyHandle fail. Please check it.");
         VELTReleaseRecord(req);
         return;
     }
-    if (curl_multi_add_handle(self->m_pMulti, easy) != CURLM_OK) {
+    if (curl_multi_add_handle(m_pMulti, easy) != CURLM_OK) {
         curl_easy_cleanup(easy);
         VELT_LOGI("multi_add_handle failed!");
         VELTReleaseRecord(req);
         return;
     }
-    self->m_setTransfers.insert(easy);
-    self->m_mapRequest.emplace(req->strReqId, easy);  // an id already in flight keeps its entry
+    m_setTransfers.insert(easy);
+    m_mapRequest.emplace(req->strReqId, easy);  // an id already in flight keeps its entry
 }
 
 template <class Record>
