@@ -18,7 +18,7 @@ struct CallEntry {
 const CallEntry kCalls[] = {
     {"device", [](action& act) { return CVELTDeviceMediator::GetInstance()->CallDeviceAPI(act); }},
     {"vconf", [](action& act) { return CVELTVconfMediator::GetInstance()->CallVconfAPI(act); }},
-    {"aul", nullptr},
+    {"aul", [](action& act) { return CVELTAULMediator::GetInstance()->CallAulAPI(act); }},
     {"util", nullptr},
     {"vdutil", nullptr},
     {"productinfo", nullptr},

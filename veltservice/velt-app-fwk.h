@@ -2,6 +2,7 @@
 #ifndef VELT_APP_FWK_H
 #define VELT_APP_FWK_H
 
+#include "VELTAULMediator.h"
 #include "VELTAction.h"
 #include "VELTCommonUtil.h"
 #include "VELTCreateMessage.h"
