@@ -98,6 +98,7 @@ struct PlatformFolder {
 
 const PlatformFolder kFolders[] = {
     {TZ_SYS_HOME, "/opt/usr/home"},
+    {TZ_SYS_ROOT, ""},
     {TZ_SYS_RO_APP, "/usr/apps"},
     {TZ_SYS_RW_APP, "/opt/usr/apps"},
     {TZ_USER_HOME, "/opt/usr/home/owner"},
@@ -112,7 +113,10 @@ std::string EmuRootFolder() { return Section().Root(); }
 std::string ResolvePlatformPath(const std::string& platformPath)
 {
     std::string resolved = Section().Root();
-    if (platformPath.empty() || platformPath[0] != '/') {
+    if (platformPath.empty()) {
+        return resolved;
+    }
+    if (platformPath[0] != '/') {
         resolved += '/';
     }
     return resolved + platformPath;

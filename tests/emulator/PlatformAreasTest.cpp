@@ -214,6 +214,7 @@ TEST_F(PlatformAreasTest, PlatformPathsResolveUnderTheRoot)
     EXPECT_STREQ(tzplatform_mkpath(TZ_SYS_RO_APP, "x/y"), (Root() + "/usr/apps/x/y").c_str());
     EXPECT_STREQ(tzplatform_mkpath(TZ_SYS_RW_APP, "/lead"), (Root() + "/opt/usr/apps/lead").c_str());
     EXPECT_STREQ(tzplatform_mkpath(TZ_USER_HOME, nullptr), (Root() + "/opt/usr/home/owner").c_str());
+    EXPECT_STREQ(tzplatform_mkpath(TZ_SYS_ROOT, "opt/usr/apps/x.xml"), (Root() + "/opt/usr/apps/x.xml").c_str());
     EXPECT_EQ(tzplatform_mkpath(static_cast<tzplatform_variable>(7), "x"), nullptr);
     EXPECT_EQ(veltemu::ResolvePlatformPath("/opt/usr/apps/x.xml"), Root() + "/opt/usr/apps/x.xml");
 }

@@ -8,6 +8,7 @@ extern "C" {
 
 enum tzplatform_variable {
     TZ_SYS_HOME = 0,   /* /opt/usr/home */
+    TZ_SYS_ROOT = 1,   /* /: fixed paths such as /opt/usr/apps/x.xml, as tzplatform_mkpath(TZ_SYS_ROOT, "opt/usr/apps/x.xml") */
     TZ_SYS_RO_APP = 10, /* /usr/apps */
     TZ_SYS_RW_APP = 11, /* /opt/usr/apps */
     TZ_USER_HOME = 50  /* /opt/usr/home/owner */
