@@ -1,5 +1,7 @@
 #include "HostOptions.h"
 
+#include <cstdio>
+
 namespace {
 
 struct ValueOption {
@@ -15,7 +17,28 @@ struct FlagOption {
 const ValueOption kValueOptions[] = {
     {"--profile", &HostOptions::strProfileFile},
     {"--log", &HostOptions::strLogFile},
+    {"--workers", &HostOptions::strWorkers},
 };
+
+// "N" or "N:MAX" with 1 <= N <= MAX <= 64.
+bool ParseWorkers(const std::string& text, HostOptions* options)
+{
+    int nMain = 0;
+    int nMax = 0;
+    char extra = 0;
+    const int nRead = std::sscanf(text.c_str(), "%d:%d%c", &nMain, &nMax, &extra);
+    if (nRead == 1) {
+        nMax = nMain;
+    } else if (nRead != 2) {
+        return false;
+    }
+    if (nMain < 1 || nMax < nMain || nMax > 64) {
+        return false;
+    }
+    options->nPoolWorkers = nMain;
+    options->nPoolMax = nMax;
+    return true;
+}
 
 const FlagOption kFlagOptions[] = {
     {"--pretty", &HostOptions::bPretty},
@@ -40,7 +63,7 @@ bool ParseHostOptions(int argc, char** argv, HostOptions* options, std::string* 
                 continue;
             }
             if (i + 1 >= argc || argv[i + 1][0] == '\0') {
-                *error = "option " + arg + " needs a file name";
+                *error = "option " + arg + " needs a value";
                 return false;
             }
             options->*option.member = argv[++i];
@@ -51,16 +74,22 @@ bool ParseHostOptions(int argc, char** argv, HostOptions* options, std::string* 
             return false;
         }
     }
+    if (!options->strWorkers.empty() && !ParseWorkers(options->strWorkers, options)) {
+        *error = "option --workers takes N or N:MAX with 1 <= N <= MAX <= 64";
+        return false;
+    }
     return true;
 }
 
 const char* HostUsage()
 {
-    return "usage: velt-host [--profile FILE] [--log FILE] [--pretty] [--help]\n"
+    return "usage: velt-host [--profile FILE] [--log FILE] [--workers N[:MAX]] [--pretty] [--help]\n"
            "Reads requests as JSON lines on standard input and writes answers and\n"
            "events as JSON on standard output (see docs/host.md).\n"
            "  --profile FILE  virtual TV profile laid over the built-in default\n"
            "  --log FILE      append the platform log to FILE (default: standard error)\n"
+           "  --workers N[:MAX]  run calls on a pool of N workers growing to MAX; answers\n"
+           "                  then come in any order, each with its \"tag\"\n"
            "  --pretty        indented output for people\n"
            "  --help          this text\n";
 }

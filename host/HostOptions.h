@@ -7,6 +7,9 @@
 struct HostOptions {
     std::string strProfileFile;  // empty: the built-in default profile
     std::string strLogFile;      // empty: the virtual TV logs to standard error
+    std::string strWorkers;      // "N" or "N:MAX": run calls on a worker pool; empty: in order
+    int nPoolWorkers = 0;        // parsed from strWorkers; 0: no pool
+    int nPoolMax = 0;
     bool bPretty = false;
     bool bHelp = false;
 };

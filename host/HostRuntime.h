@@ -11,10 +11,13 @@
 #include "EventTally.h"
 #include "OutputWriter.h"
 
+class CVELTThreadPool;
+
 struct HostRuntime {
     HostRuntime(std::FILE* out, bool pretty) : writer(out, pretty) {}
     COutputWriter writer;
     CEventTally events;
+    CVELTThreadPool* pool = nullptr;  // set when calls run on workers (--workers)
 };
 
 // Handles one kind of input line; answers the line to write, or nothing.

@@ -3,6 +3,8 @@
 #include <exception>
 #include <sstream>
 
+#include <VELTThreadPool.h>
+
 #include "CallTable.h"
 #include "HostOperations.h"
 #include "LineMembers.h"
@@ -89,6 +91,21 @@ void CRequestDispatcher::Handle(const InputLine& line)
     Json::Value request;
     try {
         request = m_Parse(line.strText);
+    } catch (const CBadLine& bad) {
+        m_WriteError(line.nNumber, bad.what(), request);
+        return;
+    }
+    if (m_host.pool != nullptr && request.isMember("call")) {
+        const long number = line.nNumber;
+        m_host.pool->Enqueue([this, number, request] { m_Answer(number, request); });
+        return;
+    }
+    m_Answer(line.nNumber, request);
+}
+
+void CRequestDispatcher::m_Answer(long number, const Json::Value& request)
+{
+    try {
         std::optional<Json::Value> answer = m_Route(request);
         if (answer) {
             if (request.isMember("tag")) {
@@ -97,10 +114,10 @@ void CRequestDispatcher::Handle(const InputLine& line)
             m_host.writer.Write(std::move(*answer));
         }
     } catch (const CBadLine& bad) {
-        m_WriteError(line.nNumber, bad.what(), request);
+        m_WriteError(number, bad.what(), request);
     } catch (const std::exception& failure) {
         // Nothing that goes wrong with one line may stop the host.
-        m_WriteError(line.nNumber, std::string("failed: ") + failure.what(), request);
+        m_WriteError(number, std::string("failed: ") + failure.what(), request);
     }
 }
 

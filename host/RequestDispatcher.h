@@ -1,7 +1,8 @@
 // Turns each input line into its answer: parses it, routes it by the member that
 // names its kind ("call", "host", "platform", "wait", "say") and writes the
 // answer, or {"error": TEXT, "line": N} for a line it cannot act on.
-// Request thread only; no locks of its own.
+// Request thread only; no locks of its own. With a worker pool, "call" lines
+// are answered on the pool's workers (in any order), everything else in order.
 #ifndef VELT_HOST_REQUEST_DISPATCHER_H
 #define VELT_HOST_REQUEST_DISPATCHER_H
 
@@ -22,6 +23,8 @@ public:
 private:
     Json::Value m_Parse(const std::string& text) const;  // throws CBadLine
     std::optional<Json::Value> m_Route(const Json::Value& request);
+    // Routes a parsed line and writes its answer or error line; any thread.
+    void m_Answer(long number, const Json::Value& request);
     void m_WriteError(long number, const std::string& text, const Json::Value& request);
 
     HostRuntime& m_host;

@@ -12,6 +12,10 @@
 #include <string>
 #include <thread>
 
+#include <VELTThreadPool.h>
+
+#include <memory>
+
 #include "EventRelay.h"
 #include "HostOptions.h"
 #include "HostRuntime.h"
@@ -43,14 +47,25 @@ bool StartVirtualTv(const HostOptions& options, std::string* error)
     return true;
 }
 
-void ServeRequests(HostRuntime& host)
+void ServeRequests(HostRuntime& host, const HostOptions& options)
 {
+    std::unique_ptr<CVELTThreadPool> pool;
+    if (options.nPoolWorkers > 0) {
+        pool.reset(new CVELTThreadPool);
+        pool->StartThreadPool(options.nPoolWorkers, options.nPoolMax);
+        host.pool = pool.get();
+    }
     CLineReader reader(STDIN_FILENO, kMaxLineBytes);
     CRequestDispatcher dispatcher(host);
     InputLine line;
     while (reader.Next(&line)) {
         dispatcher.Handle(line);
     }
+    // Calls still queued are answered before the end: the pool finishes its
+    // queue and its destructor waits for the last worker, while the
+    // dispatcher its tasks use is still alive.
+    host.pool = nullptr;
+    pool.reset();
 }
 
 gboolean QuitLoop(gint, GIOCondition, gpointer loop)
@@ -94,8 +109,8 @@ int main(int argc, char** argv)
     // Never deleted: library threads may still hand over events while the process ends.
     HostRuntime* host = new HostRuntime(stdout, options.bPretty);
     StartRelayingEvents(host);
-    std::thread requests([host, inputEnded] {
-        ServeRequests(*host);
+    std::thread requests([host, inputEnded, &options] {
+        ServeRequests(*host, options);
         eventfd_write(inputEnded, 1);
     });
     g_main_loop_run(loop);

@@ -16,6 +16,7 @@
 #include "VELTRestMediator.h"
 #include "VELTSingleton.h"
 #include "VELTTVStatus.h"
+#include "VELTThreadPool.h"
 #include "VELTVconfMediator.h"
 
 #endif

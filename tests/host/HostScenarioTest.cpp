@@ -164,7 +164,9 @@ TEST_F(HostTest, CommandLine)
     const Case cases[] = {
         {{"--help"}, 0, "usage: velt-host"},
         {{"--bogus"}, 2, "unknown option --bogus"},
-        {{"--profile"}, 2, "--profile needs a file name"},
+        {{"--profile"}, 2, "--profile needs a value"},
+        {{"--workers", "0"}, 2, "--workers takes N or N:MAX"},
+        {{"--workers", "4:2"}, 2, "--workers takes N or N:MAX"},
         {{"--log", "/nonexistent-folder/tv.log"}, 1, "cannot log to /nonexistent-folder/tv.log"},
     };
     for (const Case& c : cases) {
@@ -173,6 +175,42 @@ TEST_F(HostTest, CommandLine)
         EXPECT_EQ(run.nExitCode, c.exitCode) << Describe(run);
         EXPECT_NE((c.exitCode == 0 ? run.strOut : run.strErr).find(c.said), std::string::npos) << Describe(run);
     }
+}
+
+// With a worker pool, calls are answered in any order, each exactly once with its tag;
+// the other lines keep their order.
+TEST_F(HostTest, WorkerPoolAnswersEveryCallOnce)
+{
+    std::string input;
+    const int kCalls = 200;
+    for (int i = 0; i < kCalls; ++i) {
+        input += R"({"call": "device", "request": {"func": "getModelSeries"}, "tag": )" + std::to_string(i) + "}\n";
+        if (i % 50 == 0) {
+            input += R"({"call": "vconf", "request": {"func": 5}, "tag": "bad-)" + std::to_string(i) + "\"}\n";
+        }
+    }
+    input += "not json\n";
+    const HostRun run = Run({"--profile", TestProfile(), "--workers", "2:6"}, input);
+    EXPECT_EQ(run.nExitCode, 0) << Describe(run);
+    std::vector<int> seen(kCalls, 0);
+    int funcErrors = 0;
+    int parseErrors = 0;
+    for (const Json::Value& line : ParseJsonLines(run.strOut)) {
+        if (line.isMember("error")) {
+            ++parseErrors;
+        } else if (line["answer"]["rsp"] == "func error") {
+            ++funcErrors;
+        } else {
+            ASSERT_TRUE(line["tag"].isInt()) << line.toStyledString();
+            EXPECT_EQ(line["answer"]["req"], "getModelSeries");
+            ++seen[line["tag"].asInt()];
+        }
+    }
+    for (int i = 0; i < kCalls; ++i) {
+        EXPECT_EQ(seen[i], 1) << "tag " << i;
+    }
+    EXPECT_EQ(funcErrors, 4);
+    EXPECT_EQ(parseErrors, 1);
 }
 
 // The tour in examples/ is what people run first: in --pretty form it must

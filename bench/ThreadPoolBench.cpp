@@ -1,0 +1,160 @@
+// Throughput of CVELTThreadPool (2 main workers, at most 8) against a plain
+// fixed pool of 2 workers (one mutex, one condition variable, a deque), in
+// the same run: a million tiny tasks, and bursts of 64 tasks. Both pools log
+// nothing per task of their own making; CVELTThreadPool's log lines go to a
+// file as in normal operation.
+#include <benchmark/benchmark.h>
+
+#include <VELTThreadPool.h>
+#include <VirtualTV.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class ReferencePool {
+public:
+    explicit ReferencePool(int nWorkers)
+    {
+        for (int i = 0; i < nWorkers; ++i) {
+            m_workers.emplace_back([this] { Run(); });
+        }
+    }
+    ~ReferencePool()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_bStop = true;
+        }
+        m_cond.notify_all();
+        for (std::thread& t : m_workers) {
+            t.join();
+        }
+    }
+    void Enqueue(std::function<void()> task)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_tasks.push_back(std::move(task));
+        }
+        m_cond.notify_one();
+    }
+
+private:
+    void Run()
+    {
+        for (;;) {
+            std::function<void()> task;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_cond.wait(lock, [this] { return m_bStop || !m_tasks.empty(); });
+                if (m_tasks.empty()) {
+                    return;
+                }
+                task = std::move(m_tasks.front());
+                m_tasks.pop_front();
+            }
+            task();
+        }
+    }
+    std::mutex m_mutex;
+    std::condition_variable m_cond;
+    std::deque<std::function<void()>> m_tasks;
+    std::vector<std::thread> m_workers;
+    bool m_bStop = false;
+};
+
+// Counts finished tasks; the benchmark thread waits for a target.
+struct Completion {
+    std::atomic<long> done{0};
+    void WaitFor(long target)
+    {
+        while (done.load(std::memory_order_acquire) < target) {
+            std::this_thread::yield();
+        }
+    }
+};
+
+template <class Pool>
+void RunTasks(Pool& pool, benchmark::State& state, long perRound, long burst)
+{
+    Completion completion;
+    long target = 0;
+    for (auto _ : state) {
+        for (long sent = 0; sent < perRound; sent += burst) {
+            for (long i = 0; i < burst; ++i) {
+                pool.Enqueue([&completion] { completion.done.fetch_add(1, std::memory_order_release); });
+            }
+            target += burst;
+            if (burst < perRound) {
+                completion.WaitFor(target);  // a burst is answered before the next one
+            }
+        }
+        completion.WaitFor(target);
+    }
+    state.SetItemsProcessed(state.iterations() * perRound);
+}
+
+const long kMillion = 1000000;
+
+void BM_VeltPool_MillionTasks(benchmark::State& state)
+{
+    CVELTThreadPool pool;
+    pool.StartThreadPool(2, 8);
+    RunTasks(pool, state, kMillion, kMillion);
+}
+
+void BM_ReferencePool_MillionTasks(benchmark::State& state)
+{
+    ReferencePool pool(2);
+    RunTasks(pool, state, kMillion, kMillion);
+}
+
+void BM_VeltPool_Bursts64(benchmark::State& state)
+{
+    CVELTThreadPool pool;
+    pool.StartThreadPool(2, 8);
+    RunTasks(pool, state, 64 * 1000, 64);
+}
+
+void BM_ReferencePool_Bursts64(benchmark::State& state)
+{
+    ReferencePool pool(2);
+    RunTasks(pool, state, 64 * 1000, 64);
+}
+
+BENCHMARK(BM_VeltPool_MillionTasks)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ReferencePool_MillionTasks)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_VeltPool_Bursts64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ReferencePool_Bursts64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    char logPath[] = "/tmp/velt-pool-bench-XXXXXX";
+    const int fd = mkstemp(logPath);
+    if (fd >= 0) {
+        close(fd);
+    }
+    std::string error;
+    if (!veltemu::SetLogFile(logPath, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    veltemu::Shutdown();
+    std::remove(logPath);
+    return 0;
+}
