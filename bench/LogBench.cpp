@@ -2,12 +2,11 @@
 #include <benchmark/benchmark.h>
 
 #include <VELTLog.h>
-#include <VirtualTV.h>
-
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
+
+#include "BenchLogFile.h"
 
 namespace {
 
@@ -36,19 +35,12 @@ BENCHMARK(BM_LogLiteralLine)->Threads(2);
 
 int main(int argc, char** argv)
 {
-    char logPath[] = "/tmp/velt-log-bench-XXXXXX";
-    const int fd = mkstemp(logPath);
-    if (fd >= 0) {
-        close(fd);
-    }
-    std::string error;
-    if (!veltemu::SetLogFile(logPath, &error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+    BenchLogFile log;
+    if (!log.Ok()) {
+        std::fprintf(stderr, "%s\n", log.Error().c_str());
         return 1;
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    veltemu::Shutdown();
-    std::remove(logPath);
     return 0;
 }

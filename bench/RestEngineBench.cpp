@@ -7,8 +7,6 @@
 #include <VirtualTV.h>
 #include <velt-app-fwk.h>
 
-#include <unistd.h>
-
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
@@ -17,6 +15,7 @@
 #include <mutex>
 #include <string>
 
+#include "BenchLogFile.h"
 #include "MinimalCurlClient.h"
 
 namespace {
@@ -147,15 +146,11 @@ public:
 
 int main(int argc, char** argv)
 {
-    char logPath[] = "/tmp/velt-bench-log-XXXXXX";
-    const int fd = mkstemp(logPath);
-    if (fd >= 0) {
-        close(fd);
-    }
-    std::string error;
+    BenchLogFile log;
+    std::string error = log.Error();
     Json::Value profile(Json::objectValue);
     profile["paths"]["root"] = "/tmp/velt-bench-root";
-    if (!veltemu::LoadProfile(profile, &error) || !veltemu::SetLogFile(logPath, &error)) {
+    if (!log.Ok() || !veltemu::LoadProfile(profile, &error)) {
         std::fprintf(stderr, "virtual TV: %s\n", error.c_str());
         return 1;
     }
@@ -185,7 +180,5 @@ int main(int argc, char** argv)
         std::printf("engine / minimal = %.2f (goal >= 0.60)\n", engine / minimal);
     }
     g_server.Stop();
-    veltemu::Shutdown();
-    std::remove(logPath);
     return 0;
 }

@@ -6,9 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <VELTThreadPool.h>
-#include <VirtualTV.h>
-
-#include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -19,6 +16,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "BenchLogFile.h"
 
 namespace {
 
@@ -142,19 +141,12 @@ BENCHMARK(BM_ReferencePool_Bursts64)->Unit(benchmark::kMillisecond)->UseRealTime
 
 int main(int argc, char** argv)
 {
-    char logPath[] = "/tmp/velt-pool-bench-XXXXXX";
-    const int fd = mkstemp(logPath);
-    if (fd >= 0) {
-        close(fd);
-    }
-    std::string error;
-    if (!veltemu::SetLogFile(logPath, &error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+    BenchLogFile log;
+    if (!log.Ok()) {
+        std::fprintf(stderr, "%s\n", log.Error().c_str());
         return 1;
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    veltemu::Shutdown();
-    std::remove(logPath);
     return 0;
 }

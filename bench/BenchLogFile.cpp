@@ -1,0 +1,28 @@
+#include "BenchLogFile.h"
+
+#include <VirtualTV.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+
+BenchLogFile::BenchLogFile()
+{
+    char path[] = "/tmp/velt-bench-log-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0) {
+        m_error = "cannot create a log file";
+        return;
+    }
+    close(fd);
+    m_path = path;
+    veltemu::SetLogFile(m_path, &m_error);
+}
+
+BenchLogFile::~BenchLogFile()
+{
+    veltemu::Shutdown();
+    if (!m_path.empty()) {
+        std::remove(m_path.c_str());
+    }
+}

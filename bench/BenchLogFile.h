@@ -1,0 +1,20 @@
+// The virtual TV's log written to a temporary file for the life of a
+// benchmark program, as in normal operation; removed at the end.
+#ifndef VELT_BENCH_BENCH_LOG_FILE_H
+#define VELT_BENCH_BENCH_LOG_FILE_H
+
+#include <string>
+
+class BenchLogFile {
+public:
+    BenchLogFile();
+    ~BenchLogFile();  // shuts the virtual TV down, then removes the file
+    bool Ok() const { return m_error.empty(); }
+    const std::string& Error() const { return m_error; }
+
+private:
+    std::string m_path;
+    std::string m_error;
+};
+
+#endif
