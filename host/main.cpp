@@ -8,6 +8,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -88,6 +89,9 @@ int main(int argc, char** argv)
         std::fputs(HostUsage(), stdout);
         return 0;
     }
+    // Pop-up texts come from message catalogues, which gettext consults only
+    // under the locale the environment names (LC_ALL=C.UTF-8 LANGUAGE=en, say).
+    std::setlocale(LC_ALL, "");
     if (!StartVirtualTv(options, &error)) {
         std::fprintf(stderr, "velt-host: %s\n", error.c_str());
         veltemu::Shutdown();

@@ -34,7 +34,13 @@ const char* const kPlatformFunctions[] = {
     "aul_launch_app", "aul_app_get_running_app_info", "aul_terminate_pid", "aul_app_get_status",
     "screensaver_reset",
     "tzplatform_mkpath",
-    "sso_get_login_state", "sso_get_auth_token",
+    "sso_get_login_state", "sso_get_auth_token", "sso_show", "sso_get_term_state",
+    "sso_identify_current_user_info",
+    "was_get_app_info", "was_get_appid_by_runtitle", "was_get_metadata_key", "was_launch_webapp",
+    "was_force_launch_webapp", "was_launch_webapp_for_deeplink", "was_update_webapp",
+    "was_uninstall_webapp",
+    // The C library's statvfs, for the application-storage folder only (answers -1, errno EIO).
+    "statvfs",
     "comss_get_target_group_tag_by_service",
     // The content-server client's getters (failing: nullptr) and operations (failing: false).
     "BCAPI::GetRemoteContentAPI", "BCAPI::GetRemoteContentMSOAPI", "BCAPI::GetVirtualChannelsAPI",

@@ -2,6 +2,8 @@
 // {"running": [{"appid", "pkg_name", "pid", "status"}], "next_pid": n}.
 // Launches answer a new process id and take the focus; the walk hands out a
 // snapshot, so its callback may terminate applications.
+#include "EmuLauncher.h"
+
 #include "EmuBundle.h"
 #include "EmuFailures.h"
 #include "EmuSection.h"
@@ -191,7 +193,32 @@ public:
         return -1;
     }
 
+    int Start(const std::string& appid, bool restart)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (restart) {
+            RemoveLocked(appid);
+        }
+        return LaunchLocked(appid);
+    }
+
+    void Stop(const std::string& appid)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        RemoveLocked(appid);
+    }
+
 private:
+    void RemoveLocked(const std::string& appid)
+    {
+        for (auto it = m_running.begin(); it != m_running.end(); ++it) {
+            if (it->appid == appid) {
+                m_running.erase(it);
+                return;
+            }
+        }
+    }
+
     // An application already running is brought to the front with its own pid.
     int LaunchLocked(const std::string& appid)
     {
@@ -242,6 +269,10 @@ LauncherSection& Section()
 }  // namespace
 
 EmuSection& EmuLauncherSection() { return Section(); }
+
+int EmuLauncherStart(const std::string& appid, bool restart) { return Section().Start(appid, restart); }
+
+void EmuLauncherStop(const std::string& appid) { Section().Stop(appid); }
 
 }  // namespace veltemu
 

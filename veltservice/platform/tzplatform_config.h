@@ -14,7 +14,14 @@ enum tzplatform_variable {
     TZ_USER_HOME = 50  /* /opt/usr/home/owner */
 };
 
-/* Joins the variable's folder and path. The answer lives in a buffer of the
+/* Fixed paths of the Parts go through TZ_SYS_ROOT, so that the virtual TV can
+ * root them in a test folder: the message catalogues as
+ * tzplatform_mkpath(TZ_SYS_ROOT, "usr/apps/org.vireo.rerivudo/res/locale") and
+ * tzplatform_mkpath(TZ_SYS_ROOT, "opt/share/DOV/empVelt_res/res/locale").
+ * Application storage is tzplatform_mkpath(TZ_USER_HOME, "apps_rw"); statvfs()
+ * of that folder gives the free and total space for updates.
+ *
+ * Joins the variable's folder and path. The answer lives in a buffer of the
  * calling thread and stays valid until that thread's next call. NULL for an
  * unknown variable. */
 const char *tzplatform_mkpath(enum tzplatform_variable id, const char *path);

@@ -1,0 +1,17 @@
+# Writes OUT, a C++ source defining the byte array NAME (and NAME##Size) with the bytes of IN.
+file(READ ${IN} hex HEX)
+string(LENGTH "${hex}" hexLength)
+math(EXPR size "${hexLength} / 2")
+string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+string(REGEX REPLACE "(0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,)" "\\1\n" bytes "${bytes}")
+file(WRITE ${OUT}.tmp
+  "// Generated from ${IN}; do not edit.\n"
+  "#include <cstddef>\n"
+  "namespace veltemu {\n"
+  "extern const unsigned char ${NAME}[];\n"
+  "extern const std::size_t ${NAME}Size;\n"
+  "const unsigned char ${NAME}[] = {\n${bytes}};\n"
+  "const std::size_t ${NAME}Size = ${size};\n"
+  "}  // namespace veltemu\n")
+execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different ${OUT}.tmp ${OUT})
+file(REMOVE ${OUT}.tmp)
