@@ -23,7 +23,7 @@ const CallEntry kCalls[] = {
     {"vdutil", nullptr},
     {"productinfo", nullptr},
     {"rest", [](action& act) { return Json::Value(CVELTRestMediator::GetInstance()->CallRestAPI(act)); }},
-    {"launch", nullptr},
+    {"launch", [](action& act) { return CVELTLaunchHelper::GetInstance()->CallAPI(act); }},
     {"tvs", nullptr},
     {"tune", nullptr},
     {"tunehelper", nullptr},
