@@ -24,6 +24,8 @@
 #include "VELTTVStatus.h"
 #include "VELTThreadPool.h"
 #include "VELTUIManager.h"
+#include "VELTUtilMediator.h"
+#include "VELTVDUtilMediator.h"
 #include "VELTVconfMediator.h"
 
 #endif

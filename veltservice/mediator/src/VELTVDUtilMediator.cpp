@@ -1,0 +1,253 @@
+#include "VELTVDUtilMediator.h"
+
+#include <sys/stat.h>
+#include <tzplatform_config.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "VELTJsonAccessor.h"
+#include "VELTLog.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kCaptureDir[] = "tmp/rerivudo/";  // under TZ_SYS_ROOT
+const char kCaptureExtension[] = ".jpeg";
+const char kHomeListFile[] = "owner/share/dornapps/first_screen/localAppList.txt";  // under TZ_SYS_HOME
+const char kRerivudoVersion[] = "20221013.1";
+const Json::ArrayIndex kHomeRowMax = 42;
+const size_t kReadBlockBytes = 1024;
+
+std::string PlatformPath(tzplatform_variable id, const char* path)
+{
+    const char* pPath = tzplatform_mkpath(id, path);
+    return pPath != nullptr ? pPath : "";
+}
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+bool ReadWholeFile(const std::string& strPath, std::string* pText)
+{
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(strPath.c_str(), "r"));
+    if (!file) {
+        return false;
+    }
+    char block[kReadBlockBytes];
+    size_t nRead = 0;
+    while ((nRead = std::fread(block, 1, sizeof(block), file.get())) > 0) {
+        pText->append(block, nRead);
+    }
+    return true;
+}
+
+bool ParseJson(const std::string& strText, Json::Value* pValue)
+{
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    std::string errors;
+    try {
+        return reader->parse(strText.data(), strText.data() + strText.size(), pValue, &errors);
+    } catch (const std::exception&) {
+        return false;  // nested beyond the reader's depth limit
+    }
+}
+
+// Resolves every "..", "." and symbolic link; true when the result lies
+// strictly below the capture directory.
+bool ResolveInsideCaptureDir(const std::string& strPath, fs::path* pResolved)
+{
+    std::error_code ec;
+    const fs::path dir = fs::canonical(PlatformPath(TZ_SYS_ROOT, kCaptureDir), ec);
+    if (ec) {
+        return false;
+    }
+    const fs::path target = fs::canonical(strPath, ec);
+    if (ec) {
+        return false;
+    }
+    auto diverge = std::mismatch(dir.begin(), dir.end(), target.begin(), target.end());
+    if (diverge.first != dir.end() || diverge.second == target.end()) {
+        return false;
+    }
+    *pResolved = target;
+    return true;
+}
+
+Json::Value Envelope(const std::string& strFunc, const Json::Value& jsonAnswer)
+{
+    Json::Value jsonResult(Json::objectValue);
+    jsonResult["rsp"] = jsonAnswer;
+    jsonResult["req"] = strFunc;
+    return jsonResult;
+}
+
+}  // namespace
+
+CVELTVDUtilMediator::CVELTVDUtilMediator()
+{
+    VELT_LOGI("CVELTVDUtilMediator::CVELTVDUtilMediator IN");
+    m_resetInternalCapturePath();
+}
+
+CVELTVDUtilMediator::~CVELTVDUtilMediator() = default;
+
+Json::Value CVELTVDUtilMediator::CallVDUtilAPI(action& act)
+{
+    VELT_LOGI("CVELTVDUtilMediator::CallBDAPI in");
+    const Json::Value jsonRequest = act.jsonRequest;
+    std::string strFunc;
+    if (!getStringData(getMemberValue(jsonRequest, "func"), &strFunc)) {
+        Json::Value jsonResult(Json::objectValue);
+        jsonResult["rsp"] = "func error";
+        return jsonResult;
+    }
+    VELT_LOGI("CVELTVDUtilMediator func = %s", strFunc.c_str());
+    const Json::Value& jsonParams = getMemberValue(jsonRequest, "params");
+
+    if (strFunc == "IsAvailableAddToHome") {
+        return Envelope(strFunc, m_IsAvailableAddToHome(jsonParams));
+    }
+    if (strFunc == "DeleteCaptureFile") {
+        const bool bDeleted = m_DeleteCaptureFile(jsonParams);
+        VELT_LOGI("[DeleteCaptureFile] !!!!!! END --");
+        return Envelope(strFunc, bDeleted);
+    }
+    if (strFunc == "GetRerivudoVersion") {
+        Json::Value jsonResult = Envelope(strFunc, m_GetRerivudoVersion());
+        VELT_LOGI("[GetRerivudoVersion] !!!!!! END --");
+        return jsonResult;
+    }
+    if (strFunc == "GetRerivudoConnectCount") {
+        Json::Value jsonResult = Envelope(strFunc, m_GetRerivudoConnectCount(act.strCaller));
+        VELT_LOGI("[GetRerivudoConnectCount] !!!!!! END --");
+        return jsonResult;
+    }
+    return Json::Value();
+}
+
+Json::Value CVELTVDUtilMediator::m_IsAvailableAddToHome(const Json::Value& params)
+{
+    Json::Value jsonAnswer(Json::objectValue);
+    jsonAnswer["result"] = -1;
+    jsonAnswer["bExceedMaxCount"] = "no";
+    jsonAnswer["bAppExist"] = "no";
+
+    std::string strAppId;
+    if (!getStringData(getMemberValue(params, "appId"), &strAppId)) {
+        VELT_LOGE("[CVELTVDUtilMediator] appId fail, due to param error");
+        return jsonAnswer;
+    }
+    VELT_LOGI("CVELTVDUtilMediator appId = %s", strAppId.c_str());
+
+    std::string strText;
+    if (!ReadWholeFile(PlatformPath(TZ_SYS_HOME, kHomeListFile), &strText)) {
+        VELT_LOGE("[CVELTVDUtilMediator] file open fail");
+        return jsonAnswer;
+    }
+    Json::Value jsonList;
+    if (!ParseJson(strText, &jsonList)) {
+        VELT_LOGE("[CVELTVDUtilMediator]  json parse fail");
+        return jsonAnswer;
+    }
+    // A list without a "data" array holds no applications.
+    const Json::Value& data = getMemberValue(jsonList, "data");
+    const Json::ArrayIndex nSize = data.isArray() ? data.size() : 0;
+    VELT_LOGI("CVELTVDUtilMediator Elements size : %d", static_cast<int>(nSize));
+    for (Json::ArrayIndex i = 0; i < nSize; ++i) {
+        const Json::Value& appId = getMemberValue(data[i], "appId");
+        if (appId.isString() && appId.asString() == strAppId) {
+            VELT_LOGI("CVELTVDUtilMediator app already exist in firstscreen!!");
+            jsonAnswer["bAppExist"] = "yes";
+            break;
+        }
+    }
+    if (nSize > kHomeRowMax) {
+        jsonAnswer["bExceedMaxCount"] = "yes";
+    }
+    jsonAnswer["result"] = 0;
+    return jsonAnswer;
+}
+
+bool CVELTVDUtilMediator::m_DeleteCaptureFile(const Json::Value& params)
+{
+    std::string strPath;
+    getStringData(getMemberValue(params, "filePath"), &strPath);
+    if (access(strPath.c_str(), R_OK) != 0) {
+        VELT_LOGE("[m_DeleteCaptureFile] !!!!!! FAIL - Check File Path!! [%s]", strPath.c_str());
+        return false;
+    }
+    fs::path resolved;
+    if (!ResolveInsideCaptureDir(strPath, &resolved)) {
+        VELT_LOGE("[m_DeleteCaptureFile] refused, not inside the capture directory [%s]", strPath.c_str());
+        return false;
+    }
+    // remove_all takes links inside a directory away without following them.
+    std::error_code ec;
+    const std::uintmax_t nRemoved = fs::remove_all(resolved, ec);
+    if (ec || nRemoved == 0) {
+        VELT_LOGE("[m_DeleteCaptureFile // rm [%s] failed]", strPath.c_str());
+        return false;
+    }
+    VELT_LOGI("[m_DeleteCaptureFile // rm [%s] Success]", strPath.c_str());
+    return true;
+}
+
+std::string CVELTVDUtilMediator::m_GetRerivudoVersion()
+{
+    return kRerivudoVersion;
+}
+
+void CVELTVDUtilMediator::m_UpdateRerivudoConnectCount(std::string appID)
+{
+    VELT_LOGI("m_UpdateRerivudoConnectCount appID = %s", appID.c_str());
+    std::lock_guard<std::mutex> lock(m_mapConnectCountMutex);
+    ++m_mapConnectCount[appID];  // a new id starts from 0
+}
+
+int32_t CVELTVDUtilMediator::m_GetRerivudoConnectCount(std::string appID)
+{
+    VELT_LOGI("m_GetRerivudoConnectCount appID = %s", appID.c_str());
+    std::lock_guard<std::mutex> lock(m_mapConnectCountMutex);
+    auto found = m_mapConnectCount.find(appID);
+    return found != m_mapConnectCount.end() ? found->second : 0;
+}
+
+bool CVELTVDUtilMediator::m_IsExistAppID(std::string appID)
+{
+    std::lock_guard<std::mutex> lock(m_mapConnectCountMutex);
+    return m_mapConnectCount.count(appID) != 0;
+}
+
+void CVELTVDUtilMediator::m_resetInternalCapturePath()
+{
+    const std::string strDir = PlatformPath(TZ_SYS_ROOT, kCaptureDir);
+    std::error_code ec;
+    if (fs::is_directory(strDir, ec)) {
+        for (const fs::directory_entry& entry : fs::directory_iterator(strDir, ec)) {
+            if (entry.path().extension() != kCaptureExtension) {
+                continue;
+            }
+            std::error_code removeEc;
+            if (fs::remove(entry.path(), removeEc)) {
+                VELT_LOGI("[CVELTVDUtilMediator Initalize Files // rm -r :[%s] Success]", entry.path().c_str());
+            } else {
+                VELT_LOGE("[CVELTVDUtilMediator Initalize Files // rm -r :[%s] failed]", entry.path().c_str());
+            }
+        }
+        return;
+    }
+    // The platform's folders above the capture directory may not exist yet.
+    fs::create_directories(fs::path(strDir).parent_path().parent_path(), ec);
+    if (mkdir(strDir.c_str(), 0755) == 0) {
+        VELT_LOGI("[CCSFFolderThumbAdapter mkdir():[%s] Success]", strDir.c_str());
+    } else {
+        VELT_LOGE("[CCSFFolderThumbAdapter mkdir():[%s] Fault]", strDir.c_str());
+    }
+}
