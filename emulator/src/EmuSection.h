@@ -69,6 +69,7 @@ EmuSection& EmuWebAppsSection();
 EmuSection& EmuStorageSection();
 EmuSection& EmuCatalogueSection();
 EmuSection& EmuComssSection();
+EmuSection& EmuFilesSection();
 EmuSection& EmuContentClientSection();
 EmuSection& EmuContentServerSection();
 

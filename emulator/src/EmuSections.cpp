@@ -27,6 +27,7 @@ const std::vector<EmuSection*>& EmuSections()
         &EmuStorageSection(),
         &EmuCatalogueSection(),
         &EmuComssSection(),
+        &EmuFilesSection(),
         &EmuContentClientSection(),
         &EmuContentServerSection(),
     };

@@ -13,6 +13,8 @@
 #include <vconf.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -217,6 +219,41 @@ TEST_F(PlatformAreasTest, PlatformPathsResolveUnderTheRoot)
     EXPECT_STREQ(tzplatform_mkpath(TZ_SYS_ROOT, "opt/usr/apps/x.xml"), (Root() + "/opt/usr/apps/x.xml").c_str());
     EXPECT_EQ(tzplatform_mkpath(static_cast<tzplatform_variable>(7), "x"), nullptr);
     EXPECT_EQ(veltemu::ResolvePlatformPath("/opt/usr/apps/x.xml"), Root() + "/opt/usr/apps/x.xml");
+}
+
+}  // namespace
+
+namespace {
+
+class FilesSectionTest : public velttest::TvTest {
+protected:
+    std::string Read(const std::string& relative)
+    {
+        std::ifstream in(Root() + "/" + relative);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+};
+
+TEST_F(FilesSectionTest, WritesUnderTheRootAndRemovesOnNull)
+{
+    Merge(velttest::ParseJson(R"({"files": {"a/b/text.txt": "plain", "a/list.json": {"data": [1]}}})"));
+    EXPECT_EQ(Read("a/b/text.txt"), "plain");
+    EXPECT_EQ(Read("a/list.json"), R"({"data":[1]})");
+    EXPECT_NE(Read("opt/usr/apps/dornapps/qix_root/Velt.xml").find("<Version>"), std::string::npos);  // built in
+
+    Merge(velttest::ParseJson(R"({"files": {"a/b/text.txt": null}})"));
+    EXPECT_FALSE(std::filesystem::exists(Root() + "/a/b/text.txt"));
+    EXPECT_EQ(Read("a/list.json"), R"({"data":[1]})");
+}
+
+TEST_F(FilesSectionTest, PathsMustStayInsideTheRoot)
+{
+    for (const char* bad : {R"({"files": {"../escape.txt": "x"}})", R"({"files": {"/etc/x": "x"}})",
+                            R"({"files": {"a/../../x": "x"}})", R"({"files": 5})"}) {
+        std::string error;
+        EXPECT_FALSE(veltemu::MergeProfile(velttest::ParseJson(bad), &error)) << bad;
+        EXPECT_NE(error.find("files"), std::string::npos) << error;
+    }
 }
 
 }  // namespace

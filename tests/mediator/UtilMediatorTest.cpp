@@ -54,8 +54,9 @@ TEST_F(UtilMediatorTest, AnswersEachOperation)
         {R"({"func": 3})", R"({"rsp": "func error"})"},
         {R"({})", R"({"rsp": "func error"})"},
         {R"([1, 2])", R"({"rsp": "func error"})"},
-        {R"({"func": "getVELTVersion", "id": 7})", R"({"req": "getVELTVersion", "rsp": "1.00", "id": 7})"},
-        {R"({"func": "getVELTVersion"})", R"({"req": "getVELTVersion", "rsp": "1.00", "id": null})"},
+        // The built-in profile's version file says 3.2.1.
+        {R"({"func": "getVELTVersion", "id": 7})", R"({"req": "getVELTVersion", "rsp": "3.2.1", "id": 7})"},
+        {R"({"func": "getVELTVersion"})", R"({"req": "getVELTVersion", "rsp": "3.2.1", "id": null})"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.request);
