@@ -1,6 +1,7 @@
 #include "BenchLogFile.h"
 
 #include <VirtualTV.h>
+#include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
@@ -25,4 +26,16 @@ BenchLogFile::~BenchLogFile()
     if (!m_path.empty()) {
         std::remove(m_path.c_str());
     }
+}
+
+int RunBenchmarksWithLogFile(int argc, char** argv)
+{
+    BenchLogFile log;
+    if (!log.Ok()) {
+        std::fprintf(stderr, "%s\n", log.Error().c_str());
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
 }

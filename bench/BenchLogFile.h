@@ -17,4 +17,7 @@ private:
     std::string m_error;
 };
 
+// The main of a benchmark program that needs nothing but the log file.
+int RunBenchmarksWithLogFile(int argc, char** argv);
+
 #endif

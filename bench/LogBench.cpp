@@ -35,12 +35,5 @@ BENCHMARK(BM_LogLiteralLine)->Threads(2);
 
 int main(int argc, char** argv)
 {
-    BenchLogFile log;
-    if (!log.Ok()) {
-        std::fprintf(stderr, "%s\n", log.Error().c_str());
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return RunBenchmarksWithLogFile(argc, argv);
 }

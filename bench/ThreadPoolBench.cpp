@@ -141,12 +141,5 @@ BENCHMARK(BM_ReferencePool_Bursts64)->Unit(benchmark::kMillisecond)->UseRealTime
 
 int main(int argc, char** argv)
 {
-    BenchLogFile log;
-    if (!log.Ok()) {
-        std::fprintf(stderr, "%s\n", log.Error().c_str());
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return RunBenchmarksWithLogFile(argc, argv);
 }
