@@ -21,7 +21,7 @@ const CallEntry kCalls[] = {
     {"aul", [](action& act) { return CVELTAULMediator::GetInstance()->CallAulAPI(act); }},
     {"util", [](action& act) { return CVELTUtilMediator::GetInstance()->CallUtilAPI(act); }},
     {"vdutil", [](action& act) { return CVELTVDUtilMediator::GetInstance()->CallVDUtilAPI(act); }},
-    {"productinfo", nullptr},
+    {"productinfo", [](action& act) { return CVELTProductInfoMediator::GetInstance()->CallProductInfoAPI(act); }},
     {"rest", [](action& act) { return Json::Value(CVELTRestMediator::GetInstance()->CallRestAPI(act)); }},
     {"launch", [](action& act) { return CVELTLaunchHelper::GetInstance()->CallAPI(act); }},
     {"tvs", nullptr},

@@ -42,6 +42,18 @@ Json::Value UnsubscribeLanguage(const Json::Value& line)
     return CVELTUtilMediator::GetInstance()->m_UnsubscribeKeyChanged(UserData(line));
 }
 
+Json::Value AddSystemConfigListener(const Json::Value& line)
+{
+    const int nKey = static_cast<int>(IntMember(line, "key", INT32_MIN, INT32_MAX));
+    return CVELTProductInfoMediator::GetInstance()->m_AddSystemConfigChangeListener(nKey, UserData(line));
+}
+
+Json::Value RemoveSystemConfigListener(const Json::Value& line)
+{
+    const int nKey = static_cast<int>(IntMember(line, "key", INT32_MIN, INT32_MAX));
+    return CVELTProductInfoMediator::GetInstance()->m_RemoveSystemConfigChangeListener(nKey, UserData(line));
+}
+
 // Runs job on the main loop's thread and waits for its answer. The job goes to
 // the default context as a source of its own, so it never runs on the calling
 // thread, even before the loop starts.
@@ -157,6 +169,8 @@ const HostOperation kOperations[] = {
     {"unsubscribe", Unsubscribe},
     {"subscribeLanguage", SubscribeLanguage},
     {"unsubscribeLanguage", UnsubscribeLanguage},
+    {"addSystemConfigListener", AddSystemConfigListener},
+    {"removeSystemConfigListener", RemoveSystemConfigListener},
     {"setTimer", SetTimer},
     {"clearTimer", ClearTimer},
     {"UpdateRerivudoConnectCount", UpdateConnectCount},
