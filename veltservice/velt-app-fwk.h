@@ -9,6 +9,7 @@
 #include "VELTCommonUtil.h"
 #include "VELTCreateMessage.h"
 #include "VELTDeviceMediator.h"
+#include "VELTEnvelope.h"
 #include "VELTEventForwarder.h"
 #include "VELTHttpEngine.h"
 #include "VELTHttpRequest.h"

@@ -15,7 +15,8 @@
 
 namespace veltemu {
 
-extern const char kEmuDefaultProfileText[];
+extern const unsigned char kEmuDefaultProfile[];
+extern const std::size_t kEmuDefaultProfileSize;
 
 namespace {
 
@@ -119,7 +120,8 @@ const Json::Value& DefaultProfile()
     static const Json::Value* profile = [] {
         auto* value = new Json::Value();
         std::string error;
-        if (!ParseJson(kEmuDefaultProfileText, value, &error)) {
+        const std::string text(reinterpret_cast<const char*>(kEmuDefaultProfile), kEmuDefaultProfileSize);
+        if (!ParseJson(text, value, &error)) {
             // A broken built-in profile is a build defect; say so loudly.
             std::fprintf(stderr, "velt-platform-emu: default profile is not JSON: %s\n", error.c_str());
             std::abort();

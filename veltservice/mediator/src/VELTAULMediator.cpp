@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "VELTEnvelope.h"
 #include "VELTJsonAccessor.h"
 #include "VELTLog.h"
 
@@ -69,8 +70,7 @@ Json::Value CVELTAULMediator::CallAulAPI(action& act)
     const Json::Value jsonRequest = act.jsonRequest;
     std::string strFunc;
     if (!getStringData(getMemberValue(jsonRequest, "func"), &strFunc)) {
-        jsonResult["rsp"] = "func error";
-        return jsonResult;
+        return VELTFuncErrorEnvelope();
     }
     const bool bForeground = strFunc == "getForegroundAppID";
     Json::Value jsonParams;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "VELTEnvelope.h"
 #include "VELTJsonAccessor.h"
 #include "VELTLog.h"
 #include "VELTPlatformString.h"
@@ -51,8 +52,7 @@ Json::Value CVELTDeviceMediator::CallDeviceAPI(action& act)
 
     std::string strFunc;
     if (!getStringData(getMemberValue(jsonRequest, "func"), &strFunc)) {
-        jsonResult["rsp"] = "func error";
-        return jsonResult;
+        return VELTFuncErrorEnvelope();
     }
     VELT_LOGI("CallDeviceAPI strFunc : %s", strFunc.c_str());
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "VELTEventForwarder.h"
+#include "VELTEnvelope.h"
 #include "VELTJsonAccessor.h"
 #include "VELTLog.h"
 #include "VELTPlatformString.h"
@@ -66,9 +67,7 @@ Json::Value CVELTUtilMediator::CallUtilAPI(action& act)
     const Json::Value jsonRequest = act.jsonRequest;
     std::string strFunc;
     if (!getStringData(getMemberValue(jsonRequest, "func"), &strFunc)) {
-        Json::Value jsonResult(Json::objectValue);
-        jsonResult["rsp"] = "func error";
-        return jsonResult;
+        return VELTFuncErrorEnvelope();
     }
     VELT_LOGI("func = %s", strFunc.c_str());
 

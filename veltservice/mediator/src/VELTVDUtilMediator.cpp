@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "VELTEnvelope.h"
 #include "VELTJsonAccessor.h"
 #include "VELTLog.h"
 
@@ -104,9 +105,7 @@ Json::Value CVELTVDUtilMediator::CallVDUtilAPI(action& act)
     const Json::Value jsonRequest = act.jsonRequest;
     std::string strFunc;
     if (!getStringData(getMemberValue(jsonRequest, "func"), &strFunc)) {
-        Json::Value jsonResult(Json::objectValue);
-        jsonResult["rsp"] = "func error";
-        return jsonResult;
+        return VELTFuncErrorEnvelope();
     }
     VELT_LOGI("CVELTVDUtilMediator func = %s", strFunc.c_str());
     const Json::Value& jsonParams = getMemberValue(jsonRequest, "params");

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "VELTEventForwarder.h"
+#include "VELTEnvelope.h"
 #include "VELTJsonAccessor.h"
 #include "VELTLog.h"
 #include "VELTPlatformString.h"
@@ -170,8 +171,7 @@ Json::Value CVELTVconfMediator::CallVconfAPI(action& act)
 
     std::string strFunc;
     if (!getStringData(getMemberValue(jsonRequest, "func"), &strFunc)) {
-        jsonResult["rsp"] = "func error";
-        return jsonResult;
+        return VELTFuncErrorEnvelope();
     }
     Json::Value jsonParams;
     std::string strKey;
