@@ -1,0 +1,60 @@
+// The TV-service proxies one user of the middleware holds (the TV-service
+// mediator, the tune helper, the aerial and operator-box tuners): a main and a
+// working source-control and service-navigation proxy, the service proxy and
+// the window selector. A missing working proxy is made again on its next use,
+// so a TV service that starts late is picked up.
+// Any thread; making a proxy is serialised by the holder's mutex, and a
+// working proxy once made stays until the holder is destroyed.
+#ifndef VELT_COMMON_TVS_PROXY_HOLDER_H
+#define VELT_COMMON_TVS_PROXY_HOLDER_H
+
+#include <TVServiceAPI.h>
+
+#include <mutex>
+#include <string>
+
+class CVELTTVSProxyHolder {
+public:
+    // The first line an owner logs when its main source-control proxy cannot be made.
+    explicit CVELTTVSProxyHolder(const char* createSourceFailText);
+    // Destroys the navigation proxy, then the source-control proxy, then ends
+    // the use of the middleware.
+    virtual ~CVELTTVSProxyHolder();
+    CVELTTVSProxyHolder(const CVELTTVSProxyHolder&) = delete;
+    CVELTTVSProxyHolder& operator=(const CVELTTVSProxyHolder&) = delete;
+
+    // Makes the main proxies with profile 1 and window 0 and copies them into
+    // the working ones; true only when both were made.
+    bool m_create();
+    bool m_checkSourceControlproxy();
+    bool m_checkServiceNavigationproxy();
+    bool m_checkServiceproxy();
+
+    // The current TV-service source: the source state must read 1 and not
+    // SOURCE_STATE_NONE, then the current source must be read.
+    bool m_getCurrentTVSource(ESource& eSource);
+    // Switches to a TV-service source (0 .. 31) with the app id "NoAppId";
+    // appId is only logged.
+    bool m_setSourceOnly(ESource eSource, const std::string& appId);
+
+    // Working proxies (null when not made).
+    ISourceControl* m_SourceControl() const;
+    IServiceNavigation* m_ServiceNavigation() const;
+    IService* m_Service() const;
+
+protected:
+    ISourceControl* m_pSourceControl = nullptr;
+    ISourceControl* m_pMainSourceControl = nullptr;
+    IServiceNavigation* m_pServiceNavigation = nullptr;
+    IServiceNavigation* m_pMainServiceNavigation = nullptr;
+    IService* m_pService = nullptr;
+    int m_nWindow = 0;
+
+private:
+    int m_profileOfWindow() const;
+
+    const char* m_pCreateSourceFailText;
+    mutable std::mutex m_proxyMutex;
+};
+
+#endif
