@@ -12,12 +12,13 @@
 #include <vector>
 
 // Window profile of a proxy.
-enum EProfile { PROFILE_MAIN = 1, PROFILE_SUB = 101 };
+enum EProfile : int { PROFILE_MAIN = 1, PROFILE_SUB = 101 };
 
-// TV-service source; 0 is the tuner, valid sources are 0 .. SOURCE_TYPE_MAX.
-enum ESource { SOURCE_TYPE_TV = 0, SOURCE_TYPE_MAX = 31 };
+// TV-service source; 0 is the tuner, valid sources are 0 .. SOURCE_TYPE_MAX. The
+// underlying type is fixed: callers pass numbers from requests, valid or not.
+enum ESource : int { SOURCE_TYPE_TV = 0, SOURCE_TYPE_MAX = 31 };
 
-enum ESourceState { SOURCE_STATE_NONE = -1, SOURCE_STATE_INACTIVE = 0, SOURCE_STATE_ACTIVE = 1 };
+enum ESourceState : int { SOURCE_STATE_NONE = -1, SOURCE_STATE_INACTIVE = 0, SOURCE_STATE_ACTIVE = 1 };
 
 // Service-record tags (0 .. SERVICE_DATA_TAG_COUNT - 1); the ones callers name.
 typedef int EServiceDataTag;
