@@ -36,6 +36,9 @@ public:
     // Switches to a TV-service source (0 .. 31) with the app id "NoAppId";
     // appId is only logged.
     bool m_setSourceOnly(ESource eSource, const std::string& appId);
+    // Sets the TV mode to (antenna, service) when either differs from current;
+    // a failure is only logged (it never stops a tune).
+    void m_alignTvMode(const TSTvMode& current, int nAntennaMode, int nServiceMode);
 
     // Working proxies (null when not made).
     ISourceControl* m_SourceControl() const;

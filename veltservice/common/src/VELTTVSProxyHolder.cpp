@@ -162,3 +162,18 @@ bool CVELTTVSProxyHolder::m_setSourceOnly(ESource eSource, const std::string& ap
     VELT_LOGI("eTVSource = %d, appId = %s", static_cast<int>(eSource), appId.c_str());
     return pSource->SetSource(eSource, "NoAppId") >= 0;
 }
+
+void CVELTTVSProxyHolder::m_alignTvMode(const TSTvMode& current, int nAntennaMode, int nServiceMode)
+{
+    VELT_LOGI("!!!!!!!! RemoteContentConfig[dbAntennaMode] %d ", nAntennaMode);
+    VELT_LOGI("!!!!!!!! RemoteContentConfig[dbServiceMode] %d ", nServiceMode);
+    if (current.antennaMode == nAntennaMode && current.serviceMode == nServiceMode) {
+        return;
+    }
+    IServiceNavigation* pNavigation = m_ServiceNavigation();
+    if (pNavigation == nullptr || pNavigation->SetTvMode(TSTvMode(nAntennaMode, nServiceMode), "") < 1) {
+        VELT_LOGE("Failed to SetTvMode!!!");
+        return;
+    }
+    VELT_LOGI("Success to SetTvMode!!!");
+}

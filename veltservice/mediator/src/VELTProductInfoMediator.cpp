@@ -1,5 +1,6 @@
 #include "VELTProductInfoMediator.h"
 
+#include <TVServiceAPI.h>
 #include <system_info.h>
 #include <system_settings.h>
 
@@ -581,9 +582,22 @@ void CVELTProductInfoMediator::m_PrdinfoChangedVconfCb(keynode_t* keynode, void*
 
 Json::Value CVELTProductInfoMediator::m_IsTVSPicSizeResized(action&)
 {
-    // No video-control proxy of the TV service is available here yet.
-    VELT_LOGE("t_picture_size_handle == NULL");
-    return m_Message.CreateMessage(kCodeSuccess, "true", "", "t_picture_size_handle == NULL");
+    IVideoControl* pVideoControl = nullptr;
+    if (TVServiceAPI::CreateVideoControl(PROFILE_MAIN, 0, pVideoControl) != 0 || pVideoControl == nullptr) {
+        VELT_LOGE("t_picture_size_handle == NULL");
+        return m_Message.CreateMessage(kCodeSuccess, "true", "", "t_picture_size_handle == NULL");
+    }
+    // A size that cannot be read is not taken for an unresized picture.
+    int nPictureSize = -1;
+    if (pVideoControl->GetPictureSize(nPictureSize) < 1) {
+        VELT_LOGE("GetPictureSize failed");
+        nPictureSize = -1;
+    }
+    TVServiceAPI::DestroyVideoControl(pVideoControl);
+    VELT_LOGI("PictureSize is %d", nPictureSize);
+    // The two picture sizes the TV service reports while the app's picture is resized.
+    const bool bResized = nPictureSize == 0 || nPictureSize == 3;
+    return m_Message.CreateMessage(kCodeSuccess, bResized ? "true" : "false", "", "");
 }
 
 Json::Value CVELTProductInfoMediator::m_GetMobileZQInfo(action& act)

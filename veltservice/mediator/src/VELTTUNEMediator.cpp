@@ -1,0 +1,180 @@
+#include "VELTTUNEMediator.h"
+
+#include <device_power.h>
+#include <mbr.h>
+
+#include <cstdlib>
+
+#include "VELTChannelRequests.h"
+#include "VELTEnvelope.h"
+#include "VELTJsonAccessor.h"
+#include "VELTLog.h"
+
+namespace {
+
+// A member read as a whole number where requests may hold anything: a
+// missing or non-numeric member counts as 0 (jsoncpp's asInt would throw
+// for text and for numbers out of range).
+int NumberOrZero(const Json::Value& value)
+{
+    if (value.isInt()) {
+        return value.asInt();
+    }
+    return 0;
+}
+
+// The text member "params"[name] of a request; false when missing.
+bool ReadParamText(const action& act, const char* name, std::string* out)
+{
+    return getStringData(getMemberValue(getMemberValue(act.jsonRequest, "params"), name), out);
+}
+
+}  // namespace
+
+CVELTTuneMediator::CVELTTuneMediator() = default;
+CVELTTuneMediator::~CVELTTuneMediator() = default;
+
+Json::Value CVELTTuneMediator::CallTuneAPI(action& act)
+{
+    const Json::Value jsonRequest = act.jsonRequest;
+    std::string strFunc;
+    if (!getStringData(getMemberValue(jsonRequest, "func"), &strFunc)) {
+        return VELTFuncErrorEnvelope();
+    }
+    VELT_LOGI("func = %s", strFunc.c_str());
+    Json::Value params;
+    const bool bParams = getJsonData(getMemberValue(jsonRequest, "params"), &params);
+    Json::Value jsonResult(Json::objectValue);
+
+    if (strFunc == "setChannelNumberInfo") {
+        int nMajor = 0;
+        int nMinor = 0;
+        int nSource = -1;
+        getIntData(getMemberValue(params, "major"), &nMajor);
+        getIntData(getMemberValue(params, "minor"), &nMinor);
+        getIntData(getMemberValue(params, "source"), &nSource);
+        jsonResult["rsp"] = bParams && m_setChannelNumberInfo(nMajor, nMinor, nSource);
+    } else if (strFunc == "setChannel") {
+        jsonResult["rsp"] = bParams && m_setChannel(NumberOrZero(getMemberValue(params, "major")),
+                                                    NumberOrZero(getMemberValue(params, "minor")));
+    } else if (strFunc == "setAppInfo") {
+        std::string strDesktopId;
+        std::string strAppId;
+        getStringData(getMemberValue(params, "desktopid"), &strDesktopId);
+        getStringData(getMemberValue(params, "appid"), &strAppId);
+        jsonResult["rsp"] =
+            bParams && m_setAppInfo(static_cast<int>(std::strtol(strDesktopId.c_str(), nullptr, 10)), strAppId);
+    } else if (strFunc == "disconnectSource") {
+        jsonResult["rsp"] = m_disconnectSource();
+    } else if (strFunc == "setSource") {
+        const int nSource = NumberOrZero(getMemberValue(params, "source"));
+        int nSeek = NumberOrZero(getMemberValue(params, "seek"));
+        if (nSeek == -1) {
+            nSeek = PL_WINDOW_SEEK_NONE;
+        }
+        VELT_LOGI("eWindowSource = %d, eSeek = %d", nSource, nSeek);
+        jsonResult["rsp"] = bParams && m_setSource(static_cast<_PL_WINDOW_Source>(nSource),
+                                                   static_cast<_PL_WINDOW_SEEK>(nSeek));
+    } else if (strFunc == "setPictureOff") {
+        jsonResult["rsp"] = m_setPictureOff(0);
+    } else if (strFunc == "setPictureNormal") {
+        jsonResult["rsp"] = m_setPictureNormal(0);
+    } else if (strFunc == "setMVPDChannel") {
+        jsonResult["rsp"] = bParams && m_setMVPDChannel(act);
+    } else if (strFunc == "setRVUChannel") {
+        jsonResult["rsp"] = bParams && m_setRVUChannel(act);
+    }
+    jsonResult["req"] = strFunc;
+    return jsonResult;
+}
+
+bool CVELTTuneMediator::m_setChannelNumberInfo(int nMajor, int nMinor, int nSourceType)
+{
+    const int nRet = nSourceType == -1 ? mbr_send_channel_number(nMajor, nMinor)
+                                       : mbr_send_channel_number_with_source_type(nMajor, nMinor, nSourceType);
+    VELT_LOGI("ret of mbr_send_channel_number = %d", nRet);
+    // The remote's answer counts by its low byte.
+    return static_cast<unsigned char>(nRet) != 0;
+}
+
+bool CVELTTuneMediator::m_setChannel(int nMajor, int nMinor)
+{
+    const bool bRet = CVELTTVSMediator::GetInstance()->SetChannel(nMajor, nMinor);
+    VELT_LOGI("ret of SetChannel = %d", bRet);
+    return bRet;
+}
+
+bool CVELTTuneMediator::m_setAppInfo(int nDesktopId, std::string strAppId, std::string, std::string)
+{
+    VELT_LOGI("desktopid = %d, appid = %s", nDesktopId, strAppId.c_str());
+    return true;
+}
+
+bool CVELTTuneMediator::m_disconnectSource()
+{
+    const bool bRet = CVELTTVSMediator::GetInstance()->SetSourcenMajor(PL_WINDOW_SOURCE_NOT_TVSERVICE, -1);
+    VELT_LOGI("ret of disconnectSource = %d", bRet);
+    return bRet;
+}
+
+bool CVELTTuneMediator::m_setSource(_PL_WINDOW_Source eSource, _PL_WINDOW_SEEK eSeek)
+{
+    const bool bRet = CVELTTVSMediator::GetInstance()->SetSourcenSeek(eSource, eSeek);
+    VELT_LOGI("ret of Source = %d", bRet);
+    return bRet;
+}
+
+bool CVELTTuneMediator::m_setPowerState(int nState, int nForce)
+{
+    const int nError = device_power_set_state(nState, nForce);
+    if (nError != DEVICE_ERROR_NONE) {
+        VELT_LOGE("Failed to set power state. error(%d)", nError);
+        return false;
+    }
+    return true;
+}
+
+bool CVELTTuneMediator::m_setPictureOff(int nForce)
+{
+    return m_setPowerState(POWER_STATE_PICTURE_OFF, nForce);
+}
+
+bool CVELTTuneMediator::m_setPictureNormal(int nForce)
+{
+    return m_setPowerState(POWER_STATE_NORMAL, nForce);
+}
+
+bool CVELTTuneMediator::m_setMVPDChannel(action& act)
+{
+    std::string strChURL;
+    if (!ReadParamText(act, "churl", &strChURL)) {
+        VELT_LOGE("fail to get strChURL!");
+        return false;
+    }
+    if (strChURL.empty()) {
+        VELT_LOGE("strChURL is empty!!");
+        return false;
+    }
+    VELT_LOGI("CVELTTUNEMediator::m_setMVPDChannel IN, strChURL = %s", strChURL.c_str());
+    VELTSendChannelUrl(act, strChURL);
+    return true;
+}
+
+bool CVELTTuneMediator::m_setRVUChannel(action& act)
+{
+    std::string strChNum;
+    if (!ReadParamText(act, "chnum", &strChNum)) {
+        VELT_LOGE("fail to get strChURL!");
+        return false;
+    }
+    if (strChNum.empty()) {
+        VELT_LOGE("strChURL is empty!!");
+        return false;
+    }
+    VELT_LOGI("CVELTTUNEMediator::m_setRVUChannel IN, strChNum = %s", strChNum.c_str());
+    if (VELTLaunchRVUClient(strChNum) < 0) {
+        VELT_LOGE("[VELTActionManager][moveStoreDetailPage] AUL launch failed");
+        return false;
+    }
+    return true;
+}

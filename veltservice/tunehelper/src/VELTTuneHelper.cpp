@@ -1,0 +1,271 @@
+#include "VELTTuneHelper.h"
+
+#include <BCAPI.h>
+#include <mbr.h>
+
+#include <cstdlib>
+#include <exception>
+#include <string>
+
+#include "VELTChannelRequests.h"
+#include "VELTJsonAccessor.h"
+#include "VELTJsonText.h"
+#include "VELTLog.h"
+
+namespace {
+
+const int kSourceAbsent = -1000;
+
+const Json::Value& ChannelOf(const action& act)
+{
+    return getMemberValue(getMemberValue(act.jsonRequest, "params"), "channel");
+}
+
+}  // namespace
+
+CVELTTuneHelper::CVELTTuneHelper() : CVELTTVSProxyHolder("TUNEHELPER CreateSourceControl fail!")
+{
+    m_create();
+}
+
+CVELTTuneHelper::~CVELTTuneHelper() = default;
+
+Json::Value CVELTTuneHelper::CallAPI(action& act)
+{
+    VELT_LOGI("CVELTTuneHelper::CallAPI");
+    const Json::Value jsonRequest = act.jsonRequest;
+    Json::Value jsonResult(Json::objectValue);
+    std::string strFunc;
+    Json::Value params;
+    std::string strTuneType;
+    if (!getStringData(getMemberValue(jsonRequest, "func"), &strFunc)) {
+        jsonResult["rsp"] = "func error";
+    } else if (strFunc != "setChannel") {
+        jsonResult["rsp"] = "func setChannel func name error";
+    } else if (!getJsonData(getMemberValue(jsonRequest, "params"), &params)) {
+        jsonResult["rsp"] = "param error";
+    } else if (!getStringData(getMemberValue(params, "tuneType"), &strTuneType)) {
+        jsonResult["rsp"] = "tuneType error";
+    } else {
+        VELT_LOGI("tuneType = %s", strTuneType.c_str());
+        if (strTuneType == "Antenna") {
+            jsonResult["rsp"] = m_setChannel(act);
+        } else if (strTuneType == "MVPD") {
+            jsonResult["rsp"] = m_setMVPDChannel(act);
+        } else if (strTuneType == "MBR") {
+            jsonResult["rsp"] = m_SetMBRChannel(act);
+        } else if (strTuneType == "RVU") {
+            jsonResult["rsp"] = m_setRVUChannel(act);
+        } else {
+            VELT_LOGE("Not matched tuneType");
+        }
+    }
+    jsonResult["req"] = strFunc;
+    return jsonResult;
+}
+
+bool CVELTTuneHelper::m_getCurrentSource(ESource& eSource)
+{
+    return m_getCurrentTVSource(eSource);
+}
+
+bool CVELTTuneHelper::m_chooseService(const Json::Value& channel, int nMajor, int nMinor, TCServiceId& serviceId,
+                                      TCService& service, bool& bFound)
+{
+    std::string strServiceId;
+    std::string strProgramId;
+    getStringData(getMemberValue(channel, "serviceId"), &strServiceId);
+    getStringData(getMemberValue(channel, "programId"), &strProgramId);
+    VELT_LOGI("CVELTTuneHelper programId == %s", strProgramId.c_str());
+    bFound = false;
+    if (!strServiceId.empty()) {
+        VELT_LOGI("CVELTTuneHelper::SetChannel serviceId is not empty");
+        // Unsigned parse: service ids use all 64 bits.
+        serviceId = std::strtoull(strServiceId.c_str(), nullptr, 0);
+        return true;
+    }
+    if (!strProgramId.empty()) {
+        VELT_LOGI("CVELTTuneHelper::SetChannel serviceId is empty && programId is not empty");
+        IBCMatchFinder* pMatchFinder = BCAPI::GetMatchFinder();
+        if (pMatchFinder == nullptr) {
+            VELT_LOGE("VELTTuneHelper setAntenna GetMatchFinder is NULL !!");
+            return false;
+        }
+        uint64_t nId = TC_SERVICE_ID_INVALID;
+        pMatchFinder->ProgramIdToServiceId(0, strProgramId, nId);
+        serviceId = nId;
+        VELT_LOGI("CVELTTuneHelper(TCServiceId)strtoll(root[TCServicdId].c_str() =[%llu]", serviceId);
+        return true;
+    }
+    VELT_LOGI("CVELTTuneHelper::SetChannel serviceId is empty && programId is empty");
+    TCCriteriaHelper criteria;
+    criteria.Fetch(SERVICE_DATA_SERVICE_ID);
+    if (!TCNavigationModeHelper::GetOptimumCriteria(static_cast<unsigned short>(nMajor),
+                                                    static_cast<unsigned short>(nMinor), criteria, 0)) {
+        return false;
+    }
+    TCServiceData data;
+    if (m_ServiceNavigation()->GetOptimumService(criteria, data, service) < 1) {
+        VELT_LOGE("CVELTTuneHelper::SetChannel GetOptimumService fail");
+        return false;
+    }
+    if (!data.Get(SERVICE_DATA_SERVICE_ID, serviceId)) {
+        serviceId = TC_SERVICE_ID_INVALID;
+    }
+    bFound = true;
+    return true;
+}
+
+void CVELTTuneHelper::m_alignTvModeWithConfig()
+{
+    TSTvMode myTvMode;
+    if (m_ServiceNavigation()->GetTvMode(myTvMode) < 1) {
+        return;
+    }
+    VELT_LOGI("!!!!!!!!!!!!!! myTvMode.antennaMode : %d", myTvMode.antennaMode);
+    VELT_LOGI("!!!!!!!!!!!!!! myTvMode.serviceMode : %d", myTvMode.serviceMode);
+    IBCRemoteContentMSO* pMso = BCAPI::GetRemoteContentMSOAPI();
+    if (pMso == nullptr) {
+        return;
+    }
+    Json::Value request(Json::objectValue);
+    request["activityID"] = 0;
+    std::string strResult;
+    if (!pMso->GetConfiguration(VELTCompactJson(request), strResult)) {
+        VELT_LOGE("Failed to get GetRemoteContentConfig!!");
+        return;
+    }
+    VELT_LOGI("strResult = %s", strResult.c_str());
+    try {
+        Json::Value answer;
+        VELTParseJson(strResult, &answer);
+        const Json::Value& config = getMemberValue(answer, "config");
+        if (!config.isObject()) {
+            VELT_LOGE("get RemoteContentConfig error");
+            return;
+        }
+        m_alignTvMode(myTvMode, config["antennaMode"].asInt(), config["serviceMode"].asInt());
+    } catch (const std::exception& e) {
+        VELT_LOGE("receive body exception = %s", e.what());
+    }
+}
+
+bool CVELTTuneHelper::m_setChannel(action& act)
+{
+    const Json::Value& channel = ChannelOf(act);
+    if (!channel.isObject()) {
+        VELT_LOGE("VELTTuneHelper failed get json data");
+        return false;
+    }
+    int nMajor = 0;
+    int nMinor = 0;
+    if (!getIntData(getMemberValue(channel, "major"), &nMajor) ||
+        !getIntData(getMemberValue(channel, "minor"), &nMinor)) {
+        VELT_LOGE("VELTTuneHelper failed get major");
+        return false;
+    }
+    VELT_LOGI("CVELTTuneHelper::SetChannel IN, major = %d, minor = %d", nMajor, nMinor);
+    if (!m_checkServiceproxy()) {
+        VELT_LOGE("CVELTTuneHelper::SetChannel Serviceproxy is NULL");
+        return false;
+    }
+    if (!m_checkSourceControlproxy()) {
+        VELT_LOGE("CVELTTuneHelper::SetChannel SourceControlproxy is NULL");
+        return false;
+    }
+    if (!m_checkServiceNavigationproxy()) {
+        VELT_LOGE("CVELTTuneHelper::SetChannel ServiceNavigationproxy is NULL");
+        return false;
+    }
+    TCServiceId serviceId = TC_SERVICE_ID_INVALID;
+    TCService service;
+    bool bFound = false;
+    if (!m_chooseService(channel, nMajor, nMinor, serviceId, service, bFound)) {
+        return false;
+    }
+    VELT_LOGI("CVELTTuneHelper::SetChannel SERVICE_ID=[%llu]", serviceId);
+    m_alignTvModeWithConfig();
+
+    ESource eTVSSource = SOURCE_TYPE_TV;
+    if (!m_getCurrentSource(eTVSSource) || eTVSSource != SOURCE_TYPE_TV) {
+        VELT_LOGI("CVELTTuneHelper::SetChannel Current source is not TV,use setsource API");
+        if (m_SourceControl()->SetSource(SOURCE_TYPE_TV, serviceId, "NoAppId") < 0) {
+            VELT_LOGE("CVELTTuneHelper::SetChannel SetSource fail");
+            return false;
+        }
+        return true;
+    }
+    VELT_LOGI("CVELTTuneHelper::SetChannel Current source is TV, eTVSSource = %d", static_cast<int>(eTVSSource));
+    const int nRet = bFound ? m_ServiceNavigation()->SetService(service, 0, 0, "NoAppId")
+                            : m_ServiceNavigation()->SetService(serviceId, 0, 0, "NoAppId");
+    if (nRet < 1) {
+        VELT_LOGE("CVELTTuneHelper::SetChannel SetService fail");
+        return false;
+    }
+    return true;
+}
+
+bool CVELTTuneHelper::m_setMVPDChannel(action& act)
+{
+    VELT_LOGI("CVELTTuneHelper::m_setMVPDChannel");
+    std::string strChURL;
+    if (!getStringData(getMemberValue(ChannelOf(act), "url"), &strChURL)) {
+        VELT_LOGE("fail to get channel!");
+        return false;
+    }
+    if (strChURL.empty()) {
+        VELT_LOGE("strChURL is empty!!");
+        return false;
+    }
+    VELT_LOGI("CVELTTuneHelper::m_setMVPDChannel IN, strChURL = %s", strChURL.c_str());
+    return VELTSendChannelUrl(act, strChURL);
+}
+
+bool CVELTTuneHelper::m_SetMBRChannel(action& act)
+{
+    const Json::Value& channel = ChannelOf(act);
+    if (!channel.isObject()) {
+        return false;
+    }
+    int nMajor = 0;
+    int nMinor = 0;
+    int nSource = kSourceAbsent;
+    getIntData(getMemberValue(channel, "major"), &nMajor);
+    getIntData(getMemberValue(channel, "minor"), &nMinor);
+    getIntData(getMemberValue(channel, "source"), &nSource);
+    VELT_LOGI("CVELTTuneHelper::m_SetMBRChannel major = %d", nMajor);
+    VELT_LOGI("CVELTTuneHelper::m_SetMBRChannel minor = %d", nMinor);
+
+    ESource eCurrent = SOURCE_TYPE_TV;
+    int nRet = 0;
+    if (!m_getCurrentSource(eCurrent) || nSource == kSourceAbsent) {
+        nSource = -1;
+        nRet = mbr_send_channel_number(nMajor, nMinor);
+    } else if (nSource == -1 || nSource == eCurrent) {
+        nRet = mbr_send_channel_number(nMajor, nMinor);
+    } else {
+        nRet = mbr_send_channel_number_with_source_type(nMajor, nMinor, nSource);
+    }
+    VELT_LOGI("CVELTTuneHelper::m_SetMBRChannel nSourceType = %d", nSource);
+    VELT_LOGI("CVELTTuneHelper::m_SetMBRChannel ret of mbr_send_channel_number = %d", nRet);
+    // The remote's answer counts by its low byte.
+    return static_cast<unsigned char>(nRet) != 0;
+}
+
+bool CVELTTuneHelper::m_setRVUChannel(action& act)
+{
+    std::string strChNum;
+    if (!getStringData(getMemberValue(ChannelOf(act), "chNum"), &strChNum)) {
+        VELT_LOGE("fail to get strChNum!");
+        return false;
+    }
+    if (strChNum.empty()) {
+        VELT_LOGE("strChNum is empty!!");
+        return false;
+    }
+    if (VELTLaunchRVUClient(strChNum) < 0) {
+        VELT_LOGE("[VELTTuneHelper][moveStoreDetailPage] AUL launch failed");
+        return false;
+    }
+    return true;
+}
