@@ -72,14 +72,35 @@ TEST_F(ProductInfoMediatorTest, FixedAnswers)
                                     "errorMessage": "getNoGlass3dSupport is not supported on BD"})"},
         {"isSoccerModeEnabled", "-1"},
         {"getIOTDeviceInfo", "-1"},
-        // No video-control proxy yet: the no-proxy answer.
-        {"isTVSPicSizeResized", R"({"code": 0, "data": "true", "errorMessage": "t_picture_size_handle == NULL"})"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.func);
         EXPECT_EQ(Rsp(c.func), ParseJson(c.answer));
     }
     EXPECT_TRUE(LogContains("Not support getModel API - FMS requirements"));
+}
+
+TEST_F(ProductInfoMediatorTest, PictureSizeFromTheVideoControl)
+{
+    const struct {
+        const char* profile;
+        const char* answer;
+    } cases[] = {
+        {R"({"tv_service": {"picture_size": 3}})", R"({"code": 0, "data": "true"})"},
+        {R"({"tv_service": {"picture_size": 0}})", R"({"code": 0, "data": "true"})"},
+        {R"({"tv_service": {"picture_size": 1}})", R"({"code": 0, "data": "false"})"},
+        // A size that cannot be read is not taken for a resized picture.
+        {R"({"failures": {"GetPictureSize": 0}})", R"({"code": 0, "data": "false"})"},
+        // No proxy: the answer callers have always had.
+        {R"({"failures": {"CreateVideoControl": -1}})",
+         R"({"code": 0, "data": "true", "errorMessage": "t_picture_size_handle == NULL"})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.profile);
+        LoadProfile(ParseJson(c.profile));
+        EXPECT_EQ(Rsp("isTVSPicSizeResized"), ParseJson(c.answer));
+        EXPECT_EQ(Observe("tv_service")["proxies"]["video_control"], 0);
+    }
 }
 
 TEST_F(ProductInfoMediatorTest, PlainReadersAnswerTheValueOrTheirFailure)
