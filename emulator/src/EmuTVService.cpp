@@ -12,11 +12,21 @@
 
 #include <TVServiceAPI.h>
 
+#include <cstdint>
 #include <mutex>
 #include <set>
 
 namespace veltemu {
 namespace {
+
+// Signed when it fits, so that an id compares equal to the same number parsed from JSON text.
+Json::Value ServiceIdJson(TCServiceId id)
+{
+    if (id <= static_cast<TCServiceId>(INT64_MAX)) {
+        return static_cast<Json::Int64>(id);
+    }
+    return static_cast<Json::UInt64>(id);
+}
 
 // What a TV whose profile says nothing about the TV service is like.
 struct TvServiceState {
@@ -132,14 +142,14 @@ public:
         }
         (*value)["source_state"] = m_state.sourceState;
         (*value)["current_source"] = m_state.currentSource;
-        (*value)["current_service"] = static_cast<Json::UInt64>(m_state.currentService);
+        (*value)["current_service"] = ServiceIdJson(m_state.currentService);
         (*value)["tv_mode"]["antenna_mode"] = m_state.tvMode.antennaMode;
         (*value)["tv_mode"]["service_mode"] = m_state.tvMode.serviceMode;
         (*value)["picture_size"] = m_state.pictureSize;
         Json::Value& proxies = (*value)["proxies"];
-        proxies["source_control"] = static_cast<Json::UInt64>(m_sourceControls.size());
-        proxies["service_navigation"] = static_cast<Json::UInt64>(m_serviceNavigations.size());
-        proxies["video_control"] = static_cast<Json::UInt64>(m_videoControls.size());
+        proxies["source_control"] = static_cast<Json::Int64>(m_sourceControls.size());
+        proxies["service_navigation"] = static_cast<Json::Int64>(m_serviceNavigations.size());
+        proxies["video_control"] = static_cast<Json::Int64>(m_videoControls.size());
         (*value)["destroy_calls"] = m_destroyCalls;
         (*value)["bad_destroys"] = m_badDestroys;
         return true;
@@ -231,7 +241,7 @@ TvServiceSection& Section()
     return *section;
 }
 
-Json::Value ServiceIdJson(TCServiceId id) { return static_cast<Json::UInt64>(id); }
+
 
 // Records a call that changes the TV: the result answered, and the injected code when it failed.
 Json::Value& Record(const char* call, bool failed, int code, int result)

@@ -36,7 +36,7 @@ TEST_F(TVSProxyHolderTest, RecoversFromALateTVServiceAndReleasesWhatItMade)
         EXPECT_EQ(Proxies()["service_navigation"].asInt(), before["service_navigation"].asInt() + 1);
     }
     EXPECT_EQ(Proxies(), before);
-    EXPECT_EQ(Observe("tv_service")["bad_destroys"], 0);
+    EXPECT_EQ(Observe("tv_service")["bad_destroys"].asInt(), 0);
 }
 
 }  // namespace

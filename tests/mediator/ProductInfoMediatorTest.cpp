@@ -90,7 +90,7 @@ TEST_F(ProductInfoMediatorTest, PictureSizeFromTheVideoControl)
         {R"({"tv_service": {"picture_size": 0}})", R"({"code": 0, "data": "true"})"},
         {R"({"tv_service": {"picture_size": 1}})", R"({"code": 0, "data": "false"})"},
         // A size that cannot be read is not taken for a resized picture.
-        {R"({"failures": {"GetPictureSize": 0}})", R"({"code": 0, "data": "false"})"},
+        {R"({"failures": {"GetPictureSize": -1}})", R"({"code": 0, "data": "false"})"},
         // No proxy: the answer callers have always had.
         {R"({"failures": {"CreateVideoControl": -1}})",
          R"({"code": 0, "data": "true", "errorMessage": "t_picture_size_handle == NULL"})"},
@@ -99,7 +99,7 @@ TEST_F(ProductInfoMediatorTest, PictureSizeFromTheVideoControl)
         SCOPED_TRACE(c.profile);
         LoadProfile(ParseJson(c.profile));
         EXPECT_EQ(Rsp("isTVSPicSizeResized"), ParseJson(c.answer));
-        EXPECT_EQ(Observe("tv_service")["proxies"]["video_control"], 0);
+        EXPECT_EQ(Observe("tv_service")["proxies"]["video_control"].asInt(), 0);
     }
 }
 

@@ -27,7 +27,7 @@ protected:
         return Mediator()->CallTVSAPI(act);
     }
 
-    Json::Value Calls() { return Observe("tv_service_calls"); }
+    Json::Value Calls() { return velttest::WithoutResults(Observe("tv_service_calls")); }
 };
 
 TEST_F(TVSMediatorTest, AnswersEveryRequestShape)
@@ -63,8 +63,8 @@ TEST_F(TVSMediatorTest, CurrentSourceInPlatformNumberingNeedsAnActiveConvertible
     } cases[] = {
         {R"({"tv_service": {"source_state": -1}})", 0, -1, "eCurrentSourceState = SOURCE_STATE_NONE"},
         {R"({"tv_service": {"current_source": 5}})", 5, -1, "Can't convert from eTVSSource = 5 to PL_WINDOW_SOURCE"},
-        {R"({"failures": {"GetSourceState": 0}})", 0, -1, "Get GetSourceState failed"},
-        {R"({"failures": {"GetCurrentSource": 0}})", -1, -1, "GetCurrentSourceInfo failed"},
+        {R"({"failures": {"GetSourceState": -1}})", 0, -1, "Get GetSourceState failed"},
+        {R"({"failures": {"GetCurrentSource": -1}})", -1, -1, "GetCurrentSourceInfo failed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.profile);
@@ -154,7 +154,7 @@ TEST_F(TVSMediatorTest, SourceSwitchesFromTheTVSource)
     EXPECT_FALSE(Mediator()->SetSourcenSeek(PL_WINDOW_SOURCE_NOT_TVSERVICE, PL_WINDOW_SEEK_NONE));
     EXPECT_TRUE(LogContains("set source fail!"));
 
-    LoadProfile(ParseJson(R"({"failures": {"DeactivateSource": 0}})"));
+    LoadProfile(ParseJson(R"({"failures": {"DeactivateSource": -1}})"));
     EXPECT_FALSE(Mediator()->SetSourcenMajor(PL_WINDOW_SOURCE_NOT_TVSERVICE, -1));
     EXPECT_TRUE(LogContains("DeactivateSource failed "));
 }
@@ -174,8 +174,9 @@ TEST_F(TVSMediatorTest, SetChannelTunesTheOptimumService)
          R"([{"call": "SetSource", "source": 0, "service_id": 16, "app_id": "NoAppId"}])"},
         {"{}", 99, 1, false, "[]"},
         {"{}", 0, 0, false, "[]"},
-        {R"({"failures": {"SetService": 0}})", 7, 1, false, "[]"},
-        {R"({"failures": {"GetOptimumService": 0}})", 7, 1, false, "[]"},
+        {R"({"failures": {"SetService": -1}})", 7, 1, false,
+         R"([{"call": "SetService", "service_id": 4097, "app_id": "NoAppId", "failure": -1}])"},
+        {R"({"failures": {"GetOptimumService": -1}})", 7, 1, false, "[]"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.profile) + " " + std::to_string(c.major) + "-" + std::to_string(c.minor));

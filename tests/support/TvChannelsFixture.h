@@ -3,6 +3,8 @@
 #ifndef VELT_TESTS_TV_CHANNELS_FIXTURE_H
 #define VELT_TESTS_TV_CHANNELS_FIXTURE_H
 
+#include <json/json.h>
+
 namespace velttest {
 
 const char kTvChannelsProfile[] = R"({"tv_service": {
@@ -16,7 +18,15 @@ const char kTvChannelsProfile[] = R"({"tv_service": {
       {"13": 11, "14": 1, "16": {"ucs2": "NOID"}}
     ]}})";
 
-const unsigned long long kAllOnes = ~0ULL;
+// Recorded calls without their "result" member: what was asked, and
+// "failure" where a failure was injected.
+inline Json::Value WithoutResults(Json::Value calls)
+{
+    for (Json::Value& call : calls) {
+        call.removeMember("result");
+    }
+    return calls;
+}
 
 }  // namespace velttest
 

@@ -44,7 +44,7 @@ protected:
                     "}}");
     }
 
-    Json::Value Calls() { return Observe("tv_service_calls"); }
+    Json::Value Calls() { return velttest::WithoutResults(Observe("tv_service_calls")); }
 };
 
 TEST_F(TuneHelperTest, AnswersEveryRequestShape)
@@ -97,7 +97,8 @@ TEST_F(TuneHelperTest, AntennaChoosesTheServiceIdFirstThenProgrammeThenNumber)
         {R"({"major": 99, "minor": 1})", "{}", false, "[]"},
         {R"({"major": 7, "minor": 1, "programId": "EP-X"})",
          R"({"content_server_client": {"match_finder": {"available": false}}})", false, "[]"},
-        {R"({"major": 7, "minor": 1})", R"({"failures": {"SetService": 0}})", false, "[]"},
+        {R"({"major": 7, "minor": 1})", R"({"failures": {"SetService": -1}})", false,
+         R"([{"call": "SetService", "service_id": 4097, "app_id": "NoAppId", "failure": -1}])"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.channel) + " " + c.extra);
@@ -125,8 +126,9 @@ TEST_F(TuneHelperTest, AntennaAlignsTheTvModeWithTheOperatorConfiguration)
         {R"({"content_server_client": {"remote_content_mso": {"configuration": null}}})", "[]",
          "Failed to get GetRemoteContentConfig!!"},
         {R"({"content_server_client": {"remote_content_mso": {"configuration": {"config": {"antennaMode": 2}}}},
-            "failures": {"SetTvMode": 0}})",
-         "[]", "Failed to SetTvMode!!!"},
+            "failures": {"SetTvMode": -1}})",
+         R"([{"call": "SetTvMode", "antenna_mode": 2, "service_mode": 0, "app_id": "", "failure": -1}])",
+         "Failed to SetTvMode!!!"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.extra);
@@ -157,7 +159,7 @@ TEST_F(TuneHelperTest, RemoteGetsTheSourceTypeOnlyWhenItDiffers)
         SCOPED_TRACE(std::string(c.channel) + " " + c.extra);
         Load(c.extra);
         EXPECT_EQ(Tune("MBR", c.channel)["rsp"], true);
-        EXPECT_EQ(Observe("mbr_calls"), ParseJson(std::string("[") + c.call + "]"));
+        EXPECT_EQ(velttest::WithoutResults(Observe("mbr_calls")), ParseJson(std::string("[") + c.call + "]"));
     }
 }
 
