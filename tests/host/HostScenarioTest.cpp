@@ -107,7 +107,7 @@ TEST_P(HostScenario, AnswersAsExpected)
 
 INSTANTIATE_TEST_SUITE_P(Scripts, HostScenario,
                          ::testing::Values("device", "settings", "subscription", "unsubscribe", "observe_reset",
-                                           "garbage", "launch", "util"),
+                                           "garbage", "launch", "util", "tv"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 TEST_F(HostTest, EndOfInputEndsTheHostCleanly)
