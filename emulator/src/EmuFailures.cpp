@@ -50,6 +50,14 @@ const char* const kPlatformFunctions[] = {
     "IBCRemoteContentMSO::GetTunableChannelList",
     "IBCVirtualChannels::GetServiceIdOfProviderService", "IBCVirtualChannels::SetDeepLink",
     "IBCMatchFinder::ProgramIdToServiceId", "IBCMatchFinder::GetTVServiceIdByProgramSourceId",
+    // The TV-service middleware, by operation (a failing Create* leaves its proxy null;
+    // GetOptimumCriteria answers false).
+    "CreateSourceControl", "CreateServiceNavigation", "CreateService", "CreateVideoControl",
+    "GetSourceState", "GetCurrentSource", "SetSource", "DeactivateSource",
+    "GetServiceList", "GetOptimumService", "SetService", "GetTvMode", "SetTvMode",
+    "FindService", "GetPictureSize", "GetOptimumCriteria",
+    "mbr_send_channel_number", "mbr_send_channel_number_with_source_type",
+    "device_power_set_state",
 };
 
 bool IsPlatformFunction(const std::string& name)

@@ -72,6 +72,10 @@ EmuSection& EmuComssSection();
 EmuSection& EmuFilesSection();
 EmuSection& EmuContentClientSection();
 EmuSection& EmuContentServerSection();
+EmuSection& EmuOperatorBoxSection();
+EmuSection& EmuTvServiceSection();
+EmuSection& EmuMbrSection();
+EmuSection& EmuDevicePowerSection();
 
 }  // namespace veltemu
 

@@ -30,6 +30,10 @@ const std::vector<EmuSection*>& EmuSections()
         &EmuFilesSection(),
         &EmuContentClientSection(),
         &EmuContentServerSection(),
+        &EmuOperatorBoxSection(),
+        &EmuTvServiceSection(),
+        &EmuMbrSection(),
+        &EmuDevicePowerSection(),
     };
     return *sections;
 }
