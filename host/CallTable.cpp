@@ -27,8 +27,8 @@ const CallEntry kCalls[] = {
     {"tvs", [](action& act) { return CVELTTVSMediator::GetInstance()->CallTVSAPI(act); }},
     {"tune", [](action& act) { return CVELTTuneMediator::GetInstance()->CallTuneAPI(act); }},
     {"tunehelper", [](action& act) { return CVELTTuneHelper::GetInstance()->CallAPI(act); }},
-    {"tunehelper2", nullptr},
-    {"vantic", nullptr},
+    {"tunehelper2", [](action& act) { return CVELTTuneHelperV2::GetInstance()->CallAPI(act); }},
+    {"vantic", [](action& act) { return CVELTVanticMediator::GetInstance()->CallVanticAPI(act); }},
     {"zqhelper", nullptr},
     {"zqhelperimp", nullptr},
 };

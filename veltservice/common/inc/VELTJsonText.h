@@ -1,5 +1,4 @@
-// JSON values to and from text, in the forms the platform's services take:
-// one line without a trailing newline, or styled (indented) text. Any thread.
+// JSON values to and from the texts the platform services exchange. Any thread.
 #ifndef VELT_COMMON_JSON_TEXT_H
 #define VELT_COMMON_JSON_TEXT_H
 
@@ -7,9 +6,9 @@
 
 #include <string>
 
-std::string VELTCompactJson(const Json::Value& value);
-std::string VELTStyledJson(const Json::Value& value);
-// False (and *out null) when text is not JSON.
-bool VELTParseJson(const std::string& text, Json::Value* out);
+// Parses text into out; false (out null) when it is not JSON. Never throws.
+bool VELTParseJson(const std::string& text, Json::Value& out);
+// Compact one-line text, without a trailing newline.
+std::string VELTOneLineJson(const Json::Value& value);
 
 #endif

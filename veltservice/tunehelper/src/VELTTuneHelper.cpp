@@ -131,14 +131,14 @@ void CVELTTuneHelper::m_alignTvModeWithConfig()
     Json::Value request(Json::objectValue);
     request["activityID"] = 0;
     std::string strResult;
-    if (!pMso->GetConfiguration(VELTCompactJson(request), strResult)) {
+    if (!pMso->GetConfiguration(VELTOneLineJson(request), strResult)) {
         VELT_LOGE("Failed to get GetRemoteContentConfig!!");
         return;
     }
     VELT_LOGI("strResult = %s", strResult.c_str());
     try {
         Json::Value answer;
-        VELTParseJson(strResult, &answer);
+        VELTParseJson(strResult, answer);
         const Json::Value& config = getMemberValue(answer, "config");
         if (!config.isObject()) {
             VELT_LOGE("get RemoteContentConfig error");

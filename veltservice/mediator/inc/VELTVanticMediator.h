@@ -1,0 +1,58 @@
+// The content-server client for apps: version, operator configuration,
+// channel lists, id conversions, deep links, and the normalised TV channel
+// list built once. CallVanticAPI: any thread; building the channel list is
+// serialised by m_BuildMutex, the built text is guarded by its own mutex.
+#ifndef VELT_MEDIATOR_VANTIC_MEDIATOR_H
+#define VELT_MEDIATOR_VANTIC_MEDIATOR_H
+
+#include <json/json.h>
+
+#include <mutex>
+#include <string>
+
+#include "VELTAction.h"
+#include "VELTSingleton.h"
+
+class CVELTVanticMediator : public CVELTSingleton<CVELTVanticMediator> {
+    friend class CVELTSingleton<CVELTVanticMediator>;
+
+public:
+    virtual ~CVELTVanticMediator();
+
+    Json::Value CallVanticAPI(action& act);
+
+private:
+    CVELTVanticMediator();
+
+    // Each answers the "rsp" of one operation for the app's request text.
+    Json::Value m_GetRemoteContentConfig(const std::string& strParam);
+    Json::Value m_GetFullChannelList(const std::string& strParam);
+    Json::Value m_GetTunableChannelList(const std::string& strParam);
+    Json::Value m_MakeTVChannelData(const std::string& strParam);
+    Json::Value m_GetServiceIdFromOnTVProviderAndService(const std::string& strParam);
+    Json::Value m_GetTCServiceIdByProgramSourceID(const std::string& strParam);
+    Json::Value m_SetDeepLink(const std::string& strParam);
+
+    std::mutex m_BuildMutex;
+};
+
+// What the channel list is made of. Any thread; no shared state but the list text.
+namespace VELTVantic {
+
+std::string GetIpControl();
+int GetCurrentSource();
+std::string GetDeviceType();
+// 0 aerial tuner, 1 multi-brand remote, 2 operator IP control, -1 not known.
+int GetChannelType();
+int GetDTVType();
+std::string GetTCServiceIdByProgramSourceID(const std::string& id);
+std::string GetChannelNumber(Json::Value& channel);
+void GetDVBEpgTunAble(Json::Value& in, Json::Value& out);
+// Builds the channel list and stores it as g_TVChannelData, replacing what was there.
+void makeTVChannelData();
+// The stored channel list text; empty until built.
+std::string TVChannelData();
+
+}  // namespace VELTVantic
+
+#endif

@@ -1,0 +1,26 @@
+// Tunes a channel on the TV's own aerial/cable tuner. Made on the stack for
+// one request; one thread at a time. Its proxies are its own (see the holder).
+#ifndef VELT_TUNEHELPERV2_RF_TUNE_H
+#define VELT_TUNEHELPERV2_RF_TUNE_H
+
+#include <string>
+
+#include "VELTTVSProxyHolder.h"
+#include "VELTTuneHelperInfo.h"
+
+class CVELTRFTune : public CVELTTVSProxyHolder {
+public:
+    CVELTRFTune();
+    ~CVELTRFTune() override;
+
+    void RFTune(tuneInfoStruct tuneInfo);
+
+private:
+    void m_SetChannelServiceIdByChannelNumber(const std::string& channelNumber);
+    void m_SetChannelServiceIdByProgramSourceId(const std::string& programSourceId);
+    void m_SetChannel(unsigned long long serviceId);
+    // Brings the TV mode to the operator configuration's antenna and service mode.
+    void m_SyncTvMode();
+};
+
+#endif

@@ -1,0 +1,20 @@
+// Hands a channel to the RVU client application. Stateless; any thread.
+#ifndef VELT_TUNEHELPERV2_RVU_TUNE_H
+#define VELT_TUNEHELPERV2_RVU_TUNE_H
+
+#include <string>
+
+#include "VELTTuneHelperInfo.h"
+
+class CVELTRVUTune {
+public:
+    CVELTRVUTune();
+    ~CVELTRVUTune();
+
+    void RVUTune(tuneInfoStruct tuneInfo);
+
+private:
+    void m_LaunchRVUApp(const std::string& channelNumber);
+};
+
+#endif

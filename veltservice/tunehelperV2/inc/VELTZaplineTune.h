@@ -1,0 +1,21 @@
+// Opens a Zapline channel in the TV viewer or sets a deep link into it.
+// Stateless; any thread.
+#ifndef VELT_TUNEHELPERV2_ZAPLINE_TUNE_H
+#define VELT_TUNEHELPERV2_ZAPLINE_TUNE_H
+
+#include <string>
+
+#include "VELTTuneHelperInfo.h"
+
+class CVELTZaplineTune {
+public:
+    CVELTZaplineTune();
+    ~CVELTZaplineTune();
+
+    bool setDeepLinkZaplineChannel(zaplineParamStruct& param);
+
+private:
+    std::string m_GetServiceId(const zaplineParamStruct& param);
+};
+
+#endif

@@ -1,0 +1,121 @@
+#include "VELTRFTune.h"
+
+#include "VELTLog.h"
+
+namespace {
+const char kTuneCallerId[] = "org.vireo.rerivudo";
+}  // namespace
+
+CVELTRFTune::CVELTRFTune() : CVELTTVSProxyHolder("TUNEHELPER CreateSourceControl fail!")
+{
+    VELT_LOGI("CVELTRFTune::CVELTRFTune");
+    m_create();
+}
+
+CVELTRFTune::~CVELTRFTune()
+{
+    VELT_LOGI("CVELTRFTune::~CVELTRFTune");
+}
+
+void CVELTRFTune::RFTune(tuneInfoStruct tuneInfo)
+{
+    CVELTTuneHelperInfo helperInfo;
+    if (helperInfo.IsUSCountry()) {
+        m_SetChannelServiceIdByChannelNumber(tuneInfo.channelNumber);
+    } else {
+        m_SetChannelServiceIdByProgramSourceId(tuneInfo.sourceId);
+    }
+}
+
+void CVELTRFTune::m_SetChannelServiceIdByChannelNumber(const std::string& channelNumber)
+{
+    VELT_LOGI("m_SetChannelBYChannelNumber(tuneInfo.channelNumber) ==  %s", channelNumber.c_str());
+    int major = 0;
+    int minor = 0;
+    if (!CVELTTuneHelperInfo::SplitChannelNumber(channelNumber, major, minor)) {
+        return;
+    }
+    if (!m_checkServiceNavigationproxy()) {
+        VELT_LOGE("ServiceNavigationproxy is NULL");
+        return;
+    }
+    TCCriteriaHelper criteria;
+    criteria.Fetch(SERVICE_DATA_SERVICE_ID);
+    if (!TCNavigationModeHelper::GetOptimumCriteria(static_cast<unsigned short>(major),
+                                                    static_cast<unsigned short>(minor), criteria, 0)) {
+        return;
+    }
+    TCServiceData data;
+    TCService service;
+    if (m_ServiceNavigation()->GetOptimumService(criteria, data, service) < 1) {
+        VELT_LOGE("CVELTTuneHelper::SetChannel GetOptimumService fail");
+        return;
+    }
+    unsigned long long serviceId = TC_SERVICE_ID_INVALID;
+    data.Get(SERVICE_DATA_SERVICE_ID, serviceId);
+    m_SetChannel(serviceId);
+}
+
+void CVELTRFTune::m_SetChannelServiceIdByProgramSourceId(const std::string& programSourceId)
+{
+    VELT_LOGI("m_SetChannelBYChannelNumber(tuneInfo.programSourceId) ==  %s", programSourceId.c_str());
+    CVELTTuneHelperInfo helperInfo;
+    m_SetChannel(helperInfo.GetServiceIdByProgrmaId(programSourceId));
+}
+
+void CVELTRFTune::m_SyncTvMode()
+{
+    IServiceNavigation* pNavigation = m_checkServiceNavigationproxy() ? m_ServiceNavigation() : nullptr;
+    TSTvMode myTvMode;
+    if (pNavigation == nullptr || pNavigation->GetTvMode(myTvMode) < 1) {
+        VELT_LOGE("Failed to get GetRemoteContentConfig!!");
+        return;
+    }
+    VELT_LOGI("!!!!!!!!!!!!!! myTvMode.antennaMode : %d", myTvMode.antennaMode);
+    VELT_LOGI("!!!!!!!!!!!!!! myTvMode.serviceMode : %d", myTvMode.serviceMode);
+    CVELTTuneHelperInfo helperInfo;
+    const int antennaMode = helperInfo.GetAntennaMode();
+    const int serviceMode = helperInfo.GetServiceMode();
+    VELT_LOGI("!!!!!!!! RemoteContentConfig[dbAntennaMode] %d ", antennaMode);
+    VELT_LOGI("!!!!!!!! RemoteContentConfig[dbServiceMode] %d ", serviceMode);
+    // An unreadable configuration says nothing about the wanted mode; -1 is no mode to set.
+    if (antennaMode < 0 || serviceMode < 0) {
+        VELT_LOGE("RemoteContentConfig has no TV mode, the TV mode is kept");
+        return;
+    }
+    if (antennaMode == myTvMode.antennaMode && serviceMode == myTvMode.serviceMode) {
+        return;
+    }
+    if (pNavigation->SetTvMode(TSTvMode(antennaMode, serviceMode), "") < 1) {
+        VELT_LOGE("Failed to SetTvMode!!!");
+    } else {
+        VELT_LOGI("Success to SetTvMode!!!");
+    }
+}
+
+void CVELTRFTune::m_SetChannel(unsigned long long serviceId)
+{
+    VELT_LOGI(" serviceId === %lld ", static_cast<long long>(serviceId));
+    m_SyncTvMode();
+    ESource eTVSSource = SOURCE_TYPE_TV;
+    const bool bRead = m_getCurrentTVSource(eTVSSource);
+    if (!bRead || eTVSSource != SOURCE_TYPE_TV) {
+        ISourceControl* pSource = m_SourceControl();
+        if (pSource == nullptr) {
+            VELT_LOGE("src_ctrl_proxy is NULL ~~~~~~~~~~~~~");
+        } else {
+            VELT_LOGI("CVELTRFTune::SetChannel Current source is not TV,use setsource API");
+            if (pSource->SetSource(SOURCE_TYPE_TV, serviceId, "NoAppId") < 1) {
+                VELT_LOGE("CVELTRFTune::SetChannel SetSource fail");
+            }
+        }
+    } else {
+        VELT_LOGI("CVELTRFTune::SetChannel Current source is TV, eTVSSource = %d", static_cast<int>(eTVSSource));
+        IServiceNavigation* pNavigation = m_checkServiceNavigationproxy() ? m_ServiceNavigation() : nullptr;
+        if (pNavigation == nullptr || pNavigation->SetService(serviceId, 0, 0, "NoAppId") < 1) {
+            VELT_LOGE("CVELTRFTune::SetChannel SetService fail");
+        }
+    }
+    CVELTTuneHelperInfo helperInfo;
+    helperInfo.LaunchTVViewerByCallerId(kTuneCallerId);
+}
