@@ -12,6 +12,7 @@
 
 #include <TVServiceAPI.h>
 
+#include <cstdint>
 #include <mutex>
 #include <set>
 
@@ -31,6 +32,14 @@ struct TvServiceState {
 bool IsServiceId(const Json::Value& value)
 {
     return value.type() == Json::uintValue || (value.type() == Json::intValue && value.asLargestInt() >= 0);
+}
+
+// A service id as a JSON number that is never negative; ids that fit a signed
+// number stay plain integers, so that they compare equal to parsed JSON.
+Json::Value ServiceIdJson(TCServiceId id)
+{
+    return id <= static_cast<TCServiceId>(INT64_MAX) ? Json::Value(static_cast<Json::Int64>(id))
+                                                      : Json::Value(static_cast<Json::UInt64>(id));
 }
 
 class TvServiceSection : public EmuSection {
@@ -132,14 +141,14 @@ public:
         }
         (*value)["source_state"] = m_state.sourceState;
         (*value)["current_source"] = m_state.currentSource;
-        (*value)["current_service"] = static_cast<Json::UInt64>(m_state.currentService);
+        (*value)["current_service"] = ServiceIdJson(m_state.currentService);
         (*value)["tv_mode"]["antenna_mode"] = m_state.tvMode.antennaMode;
         (*value)["tv_mode"]["service_mode"] = m_state.tvMode.serviceMode;
         (*value)["picture_size"] = m_state.pictureSize;
         Json::Value& proxies = (*value)["proxies"];
-        proxies["source_control"] = static_cast<Json::UInt64>(m_sourceControls.size());
-        proxies["service_navigation"] = static_cast<Json::UInt64>(m_serviceNavigations.size());
-        proxies["video_control"] = static_cast<Json::UInt64>(m_videoControls.size());
+        proxies["source_control"] = static_cast<Json::Int64>(m_sourceControls.size());
+        proxies["service_navigation"] = static_cast<Json::Int64>(m_serviceNavigations.size());
+        proxies["video_control"] = static_cast<Json::Int64>(m_videoControls.size());
         (*value)["destroy_calls"] = m_destroyCalls;
         (*value)["bad_destroys"] = m_badDestroys;
         return true;
@@ -231,7 +240,6 @@ TvServiceSection& Section()
     return *section;
 }
 
-Json::Value ServiceIdJson(TCServiceId id) { return static_cast<Json::UInt64>(id); }
 
 // Records a call that changes the TV: the result answered, and the injected code when it failed.
 Json::Value& Record(const char* call, bool failed, int code, int result)
