@@ -240,8 +240,8 @@ TvServiceSection& Section()
     return *section;
 }
 
-
-// Records a call that changes the TV: the result answered, and the injected code when it failed.
+// Records a call that changes the TV (the section's mutex held): the result
+// answered, and the injected code when it failed.
 Json::Value& Record(const char* call, bool failed, int code, int result)
 {
     Json::Value& record = Section().RecordLocked(call, failed ? code : result);
