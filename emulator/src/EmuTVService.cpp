@@ -19,15 +19,6 @@
 namespace veltemu {
 namespace {
 
-// Signed when it fits, so that an id compares equal to the same number parsed from JSON text.
-Json::Value ServiceIdJson(TCServiceId id)
-{
-    if (id <= static_cast<TCServiceId>(INT64_MAX)) {
-        return static_cast<Json::Int64>(id);
-    }
-    return static_cast<Json::UInt64>(id);
-}
-
 // What a TV whose profile says nothing about the TV service is like.
 struct TvServiceState {
     int sourceState = SOURCE_STATE_NONE;
@@ -41,6 +32,14 @@ struct TvServiceState {
 bool IsServiceId(const Json::Value& value)
 {
     return value.type() == Json::uintValue || (value.type() == Json::intValue && value.asLargestInt() >= 0);
+}
+
+// A service id as a JSON number that is never negative; ids that fit a signed
+// number stay plain integers, so that they compare equal to parsed JSON.
+Json::Value ServiceIdJson(TCServiceId id)
+{
+    return id <= static_cast<TCServiceId>(INT64_MAX) ? Json::Value(static_cast<Json::Int64>(id))
+                                                      : Json::Value(static_cast<Json::UInt64>(id));
 }
 
 class TvServiceSection : public EmuSection {
@@ -241,9 +240,8 @@ TvServiceSection& Section()
     return *section;
 }
 
-
-
-// Records a call that changes the TV: the result answered, and the injected code when it failed.
+// Records a call that changes the TV (the section's mutex held): the result
+// answered, and the injected code when it failed.
 Json::Value& Record(const char* call, bool failed, int code, int result)
 {
     Json::Value& record = Section().RecordLocked(call, failed ? code : result);

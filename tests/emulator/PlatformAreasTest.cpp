@@ -1,11 +1,13 @@
 // System information and settings, failure injection, the launcher, bundles,
-// the screensaver and platform paths.
+// the screensaver, the multi-brand remote, device power and platform paths.
 #include "TvTestSupport.h"
 
 #include <EmuPaths.h>
 #include <VirtualTV.h>
 #include <aul.h>
 #include <bundle.h>
+#include <device_power.h>
+#include <mbr.h>
 #include <screensaver.h>
 #include <system_info.h>
 #include <system_settings.h>
@@ -208,6 +210,28 @@ TEST_F(PlatformAreasTest, ScreensaverResetsAreCounted)
     EXPECT_EQ(Observe("screensaver")["resets"], 2);
     veltemu::Reset();
     EXPECT_EQ(Observe("screensaver")["resets"], 0);
+}
+
+TEST_F(PlatformAreasTest, RemoteChannelsAndPowerStatesAreRecorded)
+{
+    EXPECT_EQ(mbr_send_channel_number(7, 1), 1);
+    EXPECT_EQ(mbr_send_channel_number_with_source_type(502, 0, 3), 1);
+    EXPECT_EQ(device_power_set_state(POWER_STATE_PICTURE_OFF, 1), DEVICE_ERROR_NONE);
+    Merge(velttest::ParseJson(R"({"failures": {"mbr_send_channel_number": 0, "device_power_set_state": -3,
+                                               "mbr_send_channel_number_with_source_type": -2}})"));
+    EXPECT_EQ(mbr_send_channel_number_with_source_type(9, 1, 4), -2);
+    EXPECT_EQ(device_power_set_state(POWER_STATE_NORMAL, 0), -3);
+
+    EXPECT_EQ(Observe("mbr_calls"), velttest::ParseJson(R"([
+        {"major": 7, "minor": 1, "result": 1},
+        {"major": 502, "minor": 0, "source_type": 3, "result": 1},
+        {"major": 9, "minor": 1, "source_type": 4, "result": -2, "failure": -2}])"));
+    EXPECT_EQ(Observe("power_states"), velttest::ParseJson(R"([
+        {"state": 1, "force": 1, "result": 0},
+        {"state": 0, "force": 0, "result": -3, "failure": -3}])"));
+    veltemu::Reset();
+    EXPECT_TRUE(Observe("mbr_calls").empty());
+    EXPECT_TRUE(Observe("power_states").empty());
 }
 
 TEST_F(PlatformAreasTest, PlatformPathsResolveUnderTheRoot)

@@ -1,6 +1,7 @@
 #include "VELTMVPDTune.h"
 
 #include "VELTAction.h"
+#include "VELTChannelRequests.h"
 #include "VELTLog.h"
 #include "VELTRestMediator.h"
 
@@ -71,13 +72,7 @@ Json::Value CVELTMVPDTune::m_MakeJson(const std::string& strOperator, const std:
     }
     const std::string strUrl = kOperatorBoxBase + strOperator + "/tune/" + strMajor;
     VELT_LOGI("m_MakeJson === %s", strUrl.c_str());
-    Json::Value request(Json::objectValue);
-    request["module"] = "REST";
-    request["func"] = "send";
-    request["params"]["requrl"] = strUrl;
-    request["params"]["Method"] = "GET";
-    request["params"]["smartHdParam"]["isUse"] = false;
-    return request;
+    return VELTMakeChannelUrlRequest(strUrl);
 }
 
 void CVELTMVPDTune::m_MVPDTune(const Json::Value& request)

@@ -76,21 +76,12 @@ void CVELTRFTune::m_SyncTvMode()
     CVELTTuneHelperInfo helperInfo;
     const int antennaMode = helperInfo.GetAntennaMode();
     const int serviceMode = helperInfo.GetServiceMode();
-    VELT_LOGI("!!!!!!!! RemoteContentConfig[dbAntennaMode] %d ", antennaMode);
-    VELT_LOGI("!!!!!!!! RemoteContentConfig[dbServiceMode] %d ", serviceMode);
     // An unreadable configuration says nothing about the wanted mode; -1 is no mode to set.
     if (antennaMode < 0 || serviceMode < 0) {
-        VELT_LOGE("RemoteContentConfig has no TV mode, the TV mode is kept");
+        VELT_LOGE("RemoteContentConfig has no TV mode (%d, %d), the TV mode is kept", antennaMode, serviceMode);
         return;
     }
-    if (antennaMode == myTvMode.antennaMode && serviceMode == myTvMode.serviceMode) {
-        return;
-    }
-    if (pNavigation->SetTvMode(TSTvMode(antennaMode, serviceMode), "") < 1) {
-        VELT_LOGE("Failed to SetTvMode!!!");
-    } else {
-        VELT_LOGI("Success to SetTvMode!!!");
-    }
+    m_alignTvMode(myTvMode, antennaMode, serviceMode);
 }
 
 void CVELTRFTune::m_SetChannel(unsigned long long serviceId)

@@ -1,8 +1,6 @@
 #include "VELTRVUTune.h"
 
-#include <aul.h>
-
-#include "VELTLaunchBundle.h"
+#include "VELTChannelRequests.h"
 #include "VELTLog.h"
 
 CVELTRVUTune::CVELTRVUTune()
@@ -22,9 +20,5 @@ void CVELTRVUTune::RVUTune(tuneInfoStruct tuneInfo)
 
 void CVELTRVUTune::m_LaunchRVUApp(const std::string& channelNumber)
 {
-    VELTBundlePtr args = VELTMakeBundle({{"shef_type", "tune"}, {"shef_value", channelNumber}});
-    if (!args) {
-        return;
-    }
-    aul_launch_app("org.vireo.RVUCApp", args.get());
+    VELTLaunchRVUClient(channelNumber);  // the tuner reports nothing
 }
