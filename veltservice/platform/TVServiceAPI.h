@@ -188,8 +188,19 @@ public:
     virtual int GetPictureSize(int& size) = 0;
 };
 
+// Signals the middleware sends to registered users.
+enum ETVServiceSignal : int { SIGNAL_SEARCH_CHANNEL_DONE = 18 };
+
+// Called on the middleware's own notification thread; must not block. The
+// return value is the user's acknowledgement (1).
+typedef int (*TVServiceSignalCallback)(int signal, int profile, int id, void* data, void* userdata);
+
 class TVServiceAPI {
 public:
+    // Registers a callback for every signal; the same (callback, userdata)
+    // registered twice is kept once. 0 when registered.
+    static int RegisterSignalCallback(TVServiceSignalCallback callback, void* userdata);
+    static int UnregisterSignalCallback(TVServiceSignalCallback callback, void* userdata);
     // 0 and a proxy when made.
     static int CreateSourceControl(int profile, int reserved, ISourceControl*& out);
     static int CreateServiceNavigation(int profile, int reserved, IServiceNavigation*& out);
