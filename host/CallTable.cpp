@@ -11,7 +11,7 @@ using EntryPoint = Json::Value (*)(action& act);
 
 struct CallEntry {
     const char* name;
-    EntryPoint entry;  // nullptr: the entry point is not built yet
+    EntryPoint entry;
 };
 
 // Adding an entry point is one line here.
@@ -29,8 +29,8 @@ const CallEntry kCalls[] = {
     {"tunehelper", [](action& act) { return CVELTTuneHelper::GetInstance()->CallAPI(act); }},
     {"tunehelper2", [](action& act) { return CVELTTuneHelperV2::GetInstance()->CallAPI(act); }},
     {"vantic", [](action& act) { return CVELTVanticMediator::GetInstance()->CallVanticAPI(act); }},
-    {"zqhelper", nullptr},
-    {"zqhelperimp", nullptr},
+    {"zqhelper", [](action& act) { return CZQHelper::GetInstance()->CallZQHelperAPI(act); }},
+    {"zqhelperimp", [](action& act) { return CZQHelperImp::GetInstance()->CallZQHelperAPI(act); }},
 };
 
 }  // namespace
@@ -39,9 +39,6 @@ std::optional<Json::Value> HandleCall(const Json::Value& line, HostRuntime&)
 {
     const std::string name = StringMember(line, "call");
     const CallEntry& call = RequireByName(kCalls, name, "call");
-    if (call.entry == nullptr) {
-        throw CBadLine("call \"" + name + "\" is not available yet");
-    }
     action act;
     act.nReserved = 0;
     act.strCaller = OptionalStringMember(line, "caller", "");

@@ -153,6 +153,16 @@ Json::Value ResetLibCurl(const Json::Value&)
     return true;
 }
 
+}  // namespace
+
+void InitializeChannelListHelpers()
+{
+    CZQHelperImp::GetInstance()->InitializeZQHelper();
+    CZQHelper::GetInstance()->InitializeZQHelper();
+}
+
+namespace {
+
 Json::Value InitMSOAPI(const Json::Value&)
 {
     CVELTTVStatus::GetInstance()->InitMSOAPI();
@@ -163,6 +173,12 @@ struct HostOperation {
     const char* name;
     Json::Value (*run)(const Json::Value& line);
 };
+
+Json::Value InitializeZQHelper(const Json::Value&)
+{
+    InitializeChannelListHelpers();
+    return Json::Value();
+}
 
 const HostOperation kOperations[] = {
     {"subscribe", Subscribe},
@@ -176,6 +192,7 @@ const HostOperation kOperations[] = {
     {"UpdateRerivudoConnectCount", UpdateConnectCount},
     {"ResetLibCurl", ResetLibCurl},
     {"InitMSOAPI", InitMSOAPI},
+    {"InitializeZQHelper", InitializeZQHelper},
 };
 
 }  // namespace

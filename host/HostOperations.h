@@ -7,4 +7,7 @@
 
 std::optional<Json::Value> HandleHostOperation(const Json::Value& line, HostRuntime& host);
 
+// InitializeZQHelper of both channel-list helpers: at start, and on request.
+void InitializeChannelListHelpers();
+
 #endif

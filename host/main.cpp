@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "EventRelay.h"
+#include "HostOperations.h"
 #include "HostOptions.h"
 #include "HostRuntime.h"
 #include "LineReader.h"
@@ -97,6 +98,8 @@ int main(int argc, char** argv)
         veltemu::Shutdown();
         return 1;
     }
+    // What the application service does once the platform is up.
+    InitializeChannelListHelpers();
 
     // Only the main thread touches the loop: the request thread reports the end
     // of input through an eventfd the loop watches, so no quit is lost even if

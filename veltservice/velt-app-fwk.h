@@ -44,5 +44,8 @@
 #include "VELTVanticMediator.h"
 #include "VELTVconfMediator.h"
 #include "VELTZaplineTune.h"
+#include "ZQChannelList.h"
+#include "ZQHelper.h"
+#include "ZQHelperImp.h"
 
 #endif

@@ -1,0 +1,71 @@
+// The first-generation channel-list helper: the same question as CZQHelperImp,
+// answered by rebuilding the list on every request, refreshed by one 10-second
+// timer after operator-setting changes (forwarded by CZQHelperImp) and channel
+// searches. Requests: any thread; the timer runs on the GLib main loop, the
+// operator box's reply on the internal HTTP manager's worker. The lists and
+// the function map are guarded by the helper's mutex.
+#ifndef VELT_ZQHELPER_ZQHELPER_H
+#define VELT_ZQHELPER_ZQHELPER_H
+
+#include <vconf.h>
+
+#include <json/json.h>
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "VELTAction.h"
+#include "VELTSingleton.h"
+#include "ZQChannelList.h"
+
+class CZQHelper : public CVELTSingleton<CZQHelper> {
+    friend class CVELTSingleton<CZQHelper>;
+
+public:
+    using ZQFunction = std::function<Json::Value(const Json::Value&)>;
+
+    virtual ~CZQHelper();
+
+    Json::Value CallZQHelperAPI(action& act);
+    void InitializeZQHelper();
+
+    void ZQHelperSystemKeyCallback(keynode_t* keynode, void* userdata);
+    static int TVChChangeCB(int signal, int profile, int id, void* data, void* userdata);
+    static void m_MVPDChannelListCallback(std::string strText);
+    static int m_refreshDataCB(void* data);
+
+    Json::Value m_getMVPDChList(const Json::Value& params);
+    Json::Value m_getMBRChannelNumber(const Json::Value& params);
+    Json::Value m_getChList(const Json::Value& params);
+    Json::Value m_getTunalbeChannelList();
+    bool m_CheckZKAppAvailable();
+
+    int m_RefreshTimerId() const { return m_nTimerIdDataRefresh.Id(); }
+
+private:
+    CZQHelper();
+
+    void m_makeFuncMap();
+    void m_startDataRefreshTimer(int nInterval, bool bRestart);
+    void m_getMVPDChannelList(const std::string& strIpControl, const std::string& strProvider);
+
+    // Operator configuration, read afresh for every list.
+    Json::Value m_GetMsoConfig();
+    int m_GetSource(const Json::Value& config);
+    std::string m_GetDeviceType(const Json::Value& config);
+    std::string m_GetHeadend(const Json::Value& config);
+    std::string m_GetLineup(const Json::Value& config);
+
+    std::map<std::string, ZQFunction> m_funcMap;
+    bool m_bMakeFuncMap = false;
+    Json::Value m_curChannelList;
+    Json::Value m_MVPDChList;
+    std::mutex m_listMutex;
+    Json::Value m_jsonCachedData;
+    std::map<int, std::string> m_MBRFullChMap;
+    CZQOneShotTimer m_nTimerIdDataRefresh{"m_nTimerIdDataRefresh"};
+};
+
+#endif
