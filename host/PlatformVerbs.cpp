@@ -50,6 +50,14 @@ Json::Value Idle(const Json::Value& line)
     return Done("idle", veltemu::WaitNotificationsIdle(timeout));
 }
 
+// A channel search in the TV service ends; the signal reaches its callbacks on
+// the TV's notification thread ("idle" waits for it).
+Json::Value ChannelSearch(const Json::Value&)
+{
+    veltemu::FinishChannelSearch();
+    return Done("channel_search", true);
+}
+
 struct PlatformVerb {
     const char* name;
     Json::Value (*run)(const Json::Value& line);
@@ -60,6 +68,7 @@ const PlatformVerb kVerbs[] = {
     {"observe", Observe},
     {"reset", Reset},
     {"idle", Idle},
+    {"channel_search", ChannelSearch},
 };
 
 }  // namespace

@@ -36,8 +36,15 @@ bool Observe(const std::string& what, Json::Value* value);
 // Names Observe understands, for help texts and error messages.
 std::vector<std::string> ObservableNames();
 
-// Waits until every settings notification queued so far has been delivered.
+// Waits until every notification queued so far (settings changes, TV-service
+// signals) has been delivered.
 bool WaitNotificationsIdle(int timeout_ms);
+
+// A channel search in the TV-service middleware ends: SIGNAL_SEARCH_CHANNEL_DONE
+// (18) goes to every registered signal callback, on the notification thread.
+void FinishChannelSearch();
+// Sends any TV-service signal (ETVServiceSignal) the same way.
+void EmitTVServiceSignal(int signal);
 
 // Log sink: a file (appended), or standard error when the path is empty.
 bool SetLogFile(const std::string& path, std::string* error);

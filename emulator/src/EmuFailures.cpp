@@ -56,6 +56,7 @@ const char* const kPlatformFunctions[] = {
     "GetSourceState", "GetCurrentSource", "SetSource", "DeactivateSource",
     "GetServiceList", "GetOptimumService", "SetService", "GetTvMode", "SetTvMode",
     "FindService", "GetPictureSize", "GetOptimumCriteria",
+    "RegisterSignalCallback", "UnregisterSignalCallback",
     "mbr_send_channel_number", "mbr_send_channel_number_with_source_type",
     "device_power_set_state",
 };

@@ -74,6 +74,7 @@ EmuSection& EmuContentClientSection();
 EmuSection& EmuContentServerSection();
 EmuSection& EmuOperatorBoxSection();
 EmuSection& EmuTvServiceSection();
+EmuSection& EmuTvServiceSignalsSection();
 EmuSection& EmuMbrSection();
 EmuSection& EmuDevicePowerSection();
 

@@ -32,6 +32,7 @@ const std::vector<EmuSection*>& EmuSections()
         &EmuContentServerSection(),
         &EmuOperatorBoxSection(),
         &EmuTvServiceSection(),
+        &EmuTvServiceSignalsSection(),
         &EmuMbrSection(),
         &EmuDevicePowerSection(),
     };

@@ -6,11 +6,10 @@
 // the store holds its expansion, until the library sets the key itself.
 #include "EmuSettingsStore.h"
 
+#include "EmuNotifications.h"
 #include "EmuPlaceholders.h"
 #include "EmuSection.h"
 #include "EmuValidate.h"
-#include "EmuWorker.h"
-#include "VirtualTV.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -272,8 +271,6 @@ public:
         return VCONF_ERROR;
     }
 
-    bool WaitIdle(int timeout_ms) { return m_notifier.WaitIdle(timeout_ms); }
-
 private:
     struct Registration {
         vconf_callback_fn callback;
@@ -313,7 +310,7 @@ private:
             return;
         }
         for (const Registration& r : it->second.registrations) {
-            m_notifier.Post([this, key, id = r.id, cb = r.callback, value] {
+            EmuPostNotification([this, key, id = r.id, cb = r.callback, value] {
                 Deliver(key, id, cb, value);
             });
         }
@@ -355,7 +352,6 @@ private:
     std::map<std::string, KeyRecord> m_keys;
     Json::Value m_writes = Json::Value(Json::arrayValue);
     std::uint64_t m_nextId = 1;
-    EmuWorker m_notifier{"velt-tv-vconf"};
 };
 
 SettingsSection& Section()
@@ -380,7 +376,5 @@ int EmuSettingNotify(const char* key, vconf_callback_fn cb, void* userData)
 }
 int EmuSettingIgnore(const char* key, vconf_callback_fn cb) { return Section().Ignore(key, cb); }
 void EmuSettingsExpandPlaceholders() { Section().ExpandPlaceholders(); }
-
-bool WaitNotificationsIdle(int timeout_ms) { return Section().WaitIdle(timeout_ms); }
 
 }  // namespace veltemu

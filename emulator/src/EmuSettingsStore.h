@@ -1,7 +1,7 @@
 // The settings store behind vconf: typed values by key, change registrations,
-// and notifications delivered in order by the store's own notification thread
-// (never inside a set call, never with a store lock held). Any thread; values,
-// registrations and recordings are guarded by the store's mutex.
+// and notifications delivered in order by the TV's notification thread
+// (EmuNotifications.h; never inside a set call, never with a store lock held).
+// Any thread; values, registrations and recordings are guarded by the store's mutex.
 #ifndef VELT_EMULATOR_EMU_SETTINGS_STORE_H
 #define VELT_EMULATOR_EMU_SETTINGS_STORE_H
 

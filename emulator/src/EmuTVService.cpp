@@ -1,13 +1,14 @@
 // The TV-service middleware (TVServiceAPI) and its "tv_service" section: the
 // source state, current source and service, TV mode, picture size and the
-// channel database. Proxies are thin handles onto the one state; the section
-// keeps the live ones so that a foreign or twice-destroyed pointer is ignored
-// and counted instead of freed. Calls that change the TV are recorded.
+// channel database (signals live in EmuTVServiceSignals.cpp). Proxies are thin
+// handles onto the one state; the section keeps the live ones so that a
+// foreign or twice-destroyed pointer is ignored and counted instead of freed. Calls that change the TV are recorded.
 // Any thread; state, proxies and recordings are guarded by the section's mutex.
 #include "EmuCallLog.h"
 #include "EmuFailures.h"
 #include "EmuSection.h"
 #include "EmuServiceDatabase.h"
+#include "EmuTVServiceSignals.h"
 #include "EmuValidate.h"
 
 #include <TVServiceAPI.h>
@@ -151,6 +152,7 @@ public:
         proxies["video_control"] = static_cast<Json::Int64>(m_videoControls.size());
         (*value)["destroy_calls"] = m_destroyCalls;
         (*value)["bad_destroys"] = m_badDestroys;
+        (*value)["signal_callbacks"] = EmuSignalCallbackCount();
         return true;
     }
 

@@ -1,6 +1,6 @@
 // One emulator thread running posted tasks in order, started on the first
-// post. Used for settings-store notifications; later areas use it for their
-// asynchronous platform answers. Any thread may post; tasks run with no lock
+// post. Used for the TV's notifications (settings changes, TV-service signals)
+// and for asynchronous platform answers. Any thread may post; tasks run with no lock
 // of the worker held, so they may post again. Guards its queue with its mutex.
 #ifndef VELT_EMULATOR_EMU_WORKER_H
 #define VELT_EMULATOR_EMU_WORKER_H

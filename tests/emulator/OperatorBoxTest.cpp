@@ -19,7 +19,7 @@ protected:
     }
 };
 
-TEST_F(OperatorBoxTest, AnswersTuneRequestsAndRecordsThem)
+TEST_F(OperatorBoxTest, AnswersTunesAndChannelListsAndRecordsThem)
 {
     std::string error;
     ASSERT_TRUE(veltemu::StartLocalServers(&error)) << error;
@@ -36,10 +36,20 @@ TEST_F(OperatorBoxTest, AnswersTuneRequestsAndRecordsThem)
     EXPECT_EQ(ParseJson(tune.body)["status"], "ok");
     EXPECT_EQ(velttest::Fetch(box + "/elsewhere").status, 404);
 
+    // The channel list as the channel-list helper reads it: texts under rsp.data.channels.
+    velttest::FetchResult list = velttest::Fetch(box + "/api/v1/info/getChannels");
+    EXPECT_EQ(list.status, 200);
+    const Json::Value channels = ParseJson(list.body)["rsp"]["data"]["channels"];
+    ASSERT_TRUE(channels.isArray());
+    EXPECT_FALSE(channels.empty());
+    for (const Json::Value& channel : channels) {
+        EXPECT_TRUE(channel.isString()) << channel;
+    }
+
     Json::Value observed = Observe("operator_box");
     EXPECT_EQ(observed["running"], true);
     EXPECT_EQ(observed["port"], 4000);
-    ASSERT_EQ(observed["requests"].size(), 2u);
+    ASSERT_EQ(observed["requests"].size(), 3u);
     EXPECT_EQ(observed["requests"][0]["method"], "GET");
     EXPECT_EQ(observed["requests"][0]["uri"], "/api/v1/directv/tune/502");
 
