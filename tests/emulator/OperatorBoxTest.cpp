@@ -39,7 +39,7 @@ TEST_F(OperatorBoxTest, AnswersTunesAndChannelListsAndRecordsThem)
     // The channel list as the channel-list helper reads it: texts under rsp.data.channels.
     velttest::FetchResult list = velttest::Fetch(box + "/api/v1/info/getChannels");
     EXPECT_EQ(list.status, 200);
-    const Json::Value channels = ParseJson(list.body)["rsp"]["data"]["channels"];
+    const Json::Value channels = ParseJson(list.body)["channels"];
     ASSERT_TRUE(channels.isArray());
     EXPECT_FALSE(channels.empty());
     for (const Json::Value& channel : channels) {

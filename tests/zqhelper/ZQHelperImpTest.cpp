@@ -78,21 +78,24 @@ TEST_F(ZQHelperImpTest, ListOfEachSourceKind)
         const char* name;
         Json::Value profile;
         const char* list;
+        const char* log;
     } cases[] = {
-        {"RF in the US: numbers, none empty", ZQProfile("US", "", 0, "ANT"), R"(["4-1", "7-1", "9-1"])"},
-        {"RF elsewhere: programme source ids", ZQProfile("DE", "", 0, "ANT"), "[1001, 1002, 1002]"},
-        {"MBR in the US: numbers as they are", ZQProfile("US", "", 1, "X"), R"(["4-1", "", "7-1", "9-1"])"},
-        {"MBR elsewhere", ZQProfile("DE", "MBR", 1, "X"), "[1001, 1002, 1002]"},
-        {"MVPD outside the US: nothing", ZQProfile("DE", "IP", 0, "X"), "[]"},
-        {"no source the helper knows", ZQProfile("US", "", 2, "ANT"), "[]"},
+        {"RF in the US: numbers, none empty", ZQProfile("US", "", 0, "ANT"), R"(["4-1", "7-1", "9-1"])",
+         "connectionType[RF]"},
+        {"RF elsewhere: programme source ids", ZQProfile("DE", "", 0, "ANT"), "[1001, 1002, 1002]",
+         "Failed to get channel info = "},
+        {"MBR in the US: numbers as they are", ZQProfile("US", "", 1, "X"), R"(["4-1", "", "7-1", "9-1"])",
+         "connectionType[MBR]"},
+        {"MBR elsewhere", ZQProfile("DE", "MBR", 1, "X"), "[1001, 1002, 1002]", "connectionType[MBR]"},
+        {"MVPD outside the US: nothing", ZQProfile("DE", "IP", 0, "X"), "[]", "MVPD Setting, But Country is NOT US!!"},
+        {"no source the helper knows", ZQProfile("US", "", 2, "ANT"), "[]", "connectionType[NONE]"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Start(c.profile);
         EXPECT_EQ(ChList(), ParseJson(c.list));
+        EXPECT_TRUE(LogContains(c.log));
     }
-    EXPECT_TRUE(LogContains("MVPD Setting, But Country is NOT US!!"));
-    EXPECT_TRUE(LogContains("Failed to get channel info = "));
 
     // The MBR list elsewhere maps programme source ids to channel numbers.
     Start(ZQProfile("DE", "", 1, "X"));

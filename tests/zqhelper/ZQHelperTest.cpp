@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <TVServiceAPI.h>
 #include <VirtualTV.h>
 #include <ZQHelper.h>
 #include <ZQHelperImp.h>
