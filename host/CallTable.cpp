@@ -50,3 +50,12 @@ std::optional<Json::Value> HandleCall(const Json::Value& line, HostRuntime&)
     answer["call"] = name;
     return answer;
 }
+
+std::vector<std::string> CallNames()
+{
+    std::vector<std::string> names;
+    for (const CallEntry& call : kCalls) {
+        names.push_back(call.name);
+    }
+    return names;
+}
