@@ -22,3 +22,4 @@ std::optional<Json::Value> HandleCall(const Json::Value& line, HostRuntime&)
     answer["call"] = name;
     return answer;
 }
+

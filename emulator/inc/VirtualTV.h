@@ -51,6 +51,8 @@ bool SetLogFile(const std::string& path, std::string* error);
 // Most recent log lines, oldest first (bounded in memory).
 std::vector<std::string> RecentLogLines(std::size_t max);
 void ClearRecentLog();
+// Bytes the kept recent lines occupy (their buffers' capacity).
+std::size_t RecentLogBytes();
 // Writes out every line logged so far.
 void FlushLog();
 

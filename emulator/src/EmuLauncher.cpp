@@ -5,6 +5,7 @@
 #include "EmuLauncher.h"
 
 #include "EmuBundle.h"
+#include "EmuCallLog.h"
 #include "EmuFailures.h"
 #include "EmuSection.h"
 #include "EmuValidate.h"
@@ -109,8 +110,8 @@ public:
     void ClearRecords() override
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_launches = Json::Value(Json::arrayValue);
-        m_terminations = Json::Value(Json::arrayValue);
+        m_launches.Clear();
+        m_terminations.Clear();
     }
 
     std::vector<std::string> ObserveNames() const override
@@ -122,9 +123,9 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (name == "launches") {
-            *value = m_launches;
+            *value = m_launches.ToJson();
         } else if (name == "terminations") {
-            *value = m_terminations;
+            *value = m_terminations.ToJson();
         } else {
             *value = Json::Value(Json::arrayValue);
             for (const RunningApp& app : m_running) {
@@ -150,7 +151,7 @@ public:
             result = LaunchLocked(appid);
         }
         record[!failed && result > 0 ? "pid" : "error"] = result;
-        m_launches.append(record);
+        m_launches.Add(record);
         return result;
     }
 
@@ -175,7 +176,7 @@ public:
             }
         }
         record["result"] = result;
-        m_terminations.append(record);
+        m_terminations.Add(record);
         return result;
     }
 
@@ -256,8 +257,8 @@ private:
     mutable std::mutex m_mutex;
     std::vector<RunningApp> m_running;
     int m_nextPid = kDefaultNextPid;
-    Json::Value m_launches = Json::Value(Json::arrayValue);
-    Json::Value m_terminations = Json::Value(Json::arrayValue);
+    EmuCallLog m_launches;
+    EmuCallLog m_terminations;
 };
 
 LauncherSection& Section()

@@ -21,6 +21,7 @@ namespace veltemu {
 namespace {
 
 const std::size_t kDefaultRecentLines = 20000;
+const std::size_t kSlotSlack = 256;  // bytes a ring slot may hold beyond twice its line
 // The writer gathers lines for a moment before writing, so that a busy
 // process wakes it once per batch rather than once per line.
 const std::size_t kBatchBytes = 64 * 1024;
@@ -121,6 +122,16 @@ public:
         return RecentLocked(max);
     }
 
+    std::size_t HeldBytes()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::size_t bytes = 0;
+        for (const std::string& line : m_ring) {
+            bytes += line.capacity();
+        }
+        return bytes;
+    }
+
     void ClearRecent()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -147,7 +158,10 @@ public:
 private:
     enum class State { Idle, Running, Stopped };
 
-    // Ring slots are reused, so a steady stream of lines allocates nothing.
+    // Ring slots are reused, so a steady stream of lines allocates nothing. A
+    // slot much larger than its new line gives its buffer back: otherwise every
+    // slot would in time hold the longest line ever logged, and the ring grow
+    // to many times the lines it keeps.
     void Remember(const char* text, std::size_t len)
     {
         if (m_ring.empty()) {
@@ -159,7 +173,12 @@ private:
         } else {
             ++m_count;
         }
-        m_ring[slot].assign(text, len);
+        std::string& kept = m_ring[slot];
+        if (kept.capacity() > 2 * len + kSlotSlack) {
+            std::string(text, len).swap(kept);
+        } else {
+            kept.assign(text, len);
+        }
     }
 
     std::vector<std::string> RecentLocked(std::size_t max) const
@@ -229,6 +248,7 @@ void EmuLogStop() { Sink().Stop(); }
 bool SetLogFile(const std::string& path, std::string* error) { return Sink().SetFile(path, error); }
 std::vector<std::string> RecentLogLines(std::size_t max) { return Sink().Recent(max); }
 void ClearRecentLog() { Sink().ClearRecent(); }
+std::size_t RecentLogBytes() { return Sink().HeldBytes(); }
 void FlushLog() { Sink().Flush(); }
 
 }  // namespace veltemu

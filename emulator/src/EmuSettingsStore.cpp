@@ -6,6 +6,7 @@
 // the store holds its expansion, until the library sets the key itself.
 #include "EmuSettingsStore.h"
 
+#include "EmuCallLog.h"
 #include "EmuNotifications.h"
 #include "EmuPlaceholders.h"
 #include "EmuSection.h"
@@ -156,7 +157,7 @@ public:
     void ClearRecords() override
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_writes = Json::Value(Json::arrayValue);
+        m_writes.Clear();
         for (auto it = m_keys.begin(); it != m_keys.end();) {
             it->second.notifyCalls = 0;
             it->second.ignoreCalls = 0;
@@ -194,7 +195,7 @@ public:
                 (*value)[entry.first] = key;
             }
         } else {
-            *value = m_writes;
+            *value = m_writes.ToJson();
         }
         return true;
     }
@@ -300,7 +301,7 @@ private:
         write["type"] = TypeName(value.type);
         write["value"] = ToJson(value);
         write["result"] = result;
-        m_writes.append(write);
+        m_writes.Add(write);
     }
 
     void QueueNotificationsLocked(const std::string& key, const EmuSetting& value)
@@ -350,7 +351,7 @@ private:
     std::map<std::string, EmuSetting> m_values;
     std::map<std::string, std::string> m_templates;  // key -> profile text naming a placeholder
     std::map<std::string, KeyRecord> m_keys;
-    Json::Value m_writes = Json::Value(Json::arrayValue);
+    EmuCallLog m_writes;
     std::uint64_t m_nextId = 1;
 };
 

@@ -7,6 +7,7 @@
 // changes the login or terms state before the closing callback.
 // Any thread; guarded by the section's mutex, never held while a callback runs.
 #include "EmuAnswers.h"
+#include "EmuCallLog.h"
 #include "EmuFailures.h"
 #include "EmuLifecycle.h"
 #include "EmuSection.h"
@@ -135,9 +136,9 @@ public:
     {
         m_answers.Cancel();
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_screens = Json::Value(Json::arrayValue);
-        m_queries = Json::Value(Json::arrayValue);
-        m_events = Json::Value(Json::arrayValue);
+        m_screens.Clear();
+        m_queries.Clear();
+        m_events.Clear();
     }
 
     std::vector<std::string> ObserveNames() const override
@@ -158,11 +159,11 @@ public:
                 }
             }
         } else if (name == "sso_screens") {
-            *value = m_screens;
+            *value = m_screens.ToJson();
         } else if (name == "sso_identity_queries") {
-            *value = m_queries;
+            *value = m_queries.ToJson();
         } else {
-            *value = m_events;
+            *value = m_events.ToJson();
         }
         return true;
     }
@@ -217,7 +218,7 @@ public:
         if (result == SSO_ERROR_NONE) {
             record["outcome"] = outcome;
         }
-        m_screens.append(record);
+        m_screens.Add(record);
         if (result != SSO_ERROR_NONE) {
             return result;
         }
@@ -247,7 +248,7 @@ public:
         if (result == SSO_ERROR_NONE) {
             record["answered"] = answer;
         }
-        m_queries.append(record);
+        m_queries.Add(record);
         if (result != SSO_ERROR_NONE || !answer) {
             return result;
         }
@@ -273,7 +274,7 @@ private:
     void Record(Json::Value event)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_events.append(std::move(event));
+        m_events.Add(std::move(event));
     }
 
     void ShowAnswer(sso_show_cb cb, void* userData, int screen, int result, sso_popup_state state)
@@ -308,9 +309,9 @@ private:
 
     mutable std::mutex m_mutex;
     Json::Value m_state = Json::Value(Json::objectValue);
-    Json::Value m_screens = Json::Value(Json::arrayValue);
-    Json::Value m_queries = Json::Value(Json::arrayValue);
-    Json::Value m_events = Json::Value(Json::arrayValue);
+    EmuCallLog m_screens;
+    EmuCallLog m_queries;
+    EmuCallLog m_events;
     EmuAnswers m_answers{"velt-tv-sso"};
 };
 

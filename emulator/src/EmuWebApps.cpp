@@ -6,6 +6,7 @@
 // application leaves the installed set, an updated one needs no more update.
 // Any thread; guarded by the section's mutex, never held while a callback runs.
 #include "EmuAnswers.h"
+#include "EmuCallLog.h"
 #include "EmuFailures.h"
 #include "EmuLauncher.h"
 #include "EmuLifecycle.h"
@@ -285,10 +286,10 @@ public:
         m_answers.Cancel();
         std::lock_guard<std::mutex> lock(m_mutex);
         m_pending.clear();
-        m_launches = Json::Value(Json::arrayValue);
-        m_actions = Json::Value(Json::arrayValue);
-        m_events = Json::Value(Json::arrayValue);
-        m_metadataQueries = Json::Value(Json::arrayValue);
+        m_launches.Clear();
+        m_actions.Clear();
+        m_events.Clear();
+        m_metadataQueries.Clear();
     }
 
     std::vector<std::string> ObserveNames() const override
@@ -305,13 +306,13 @@ public:
                 (*value)[entry.first] = RecordJson(entry.first, entry.second);
             }
         } else if (name == "web_launches") {
-            *value = m_launches;
+            *value = m_launches.ToJson();
         } else if (name == "web_app_actions") {
-            *value = m_actions;
+            *value = m_actions.ToJson();
         } else if (name == "web_app_events") {
-            *value = m_events;
+            *value = m_events.ToJson();
         } else {
-            *value = m_metadataQueries;
+            *value = m_metadataQueries.ToJson();
         }
         return true;
     }
@@ -377,7 +378,7 @@ public:
             }
         }
         query["result"] = result;
-        m_metadataQueries.append(query);
+        m_metadataQueries.Add(query);
         return result;
     }
 
@@ -401,7 +402,7 @@ public:
         int delayMs = 0;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_launches.append(record);
+            m_launches.Add(record);
             delayMs = m_delayMs;
         }
         if (result == WAS_ERROR_NONE && cb != nullptr) {
@@ -432,7 +433,7 @@ public:
             }
         }
         record["result"] = result;
-        m_actions.append(record);
+        m_actions.Add(record);
         if (result != WAS_ERROR_NONE) {
             return result;
         }
@@ -494,7 +495,7 @@ private:
             event["result"] = result;
             event["delivered"] = cb != nullptr;
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_events.append(event);
+            m_events.Add(event);
         }
         if (cb != nullptr) {
             cb(id.c_str(), type, progress, result, userData);
@@ -507,10 +508,10 @@ private:
     std::vector<int> m_steps;
     std::string m_throws;
     std::set<std::string> m_pending;  // update or uninstall under way
-    Json::Value m_launches = Json::Value(Json::arrayValue);
-    Json::Value m_actions = Json::Value(Json::arrayValue);
-    Json::Value m_events = Json::Value(Json::arrayValue);
-    Json::Value m_metadataQueries = Json::Value(Json::arrayValue);
+    EmuCallLog m_launches;
+    EmuCallLog m_actions;
+    EmuCallLog m_events;
+    EmuCallLog m_metadataQueries;
     EmuAnswers m_answers{"velt-tv-was"};
 };
 

@@ -102,6 +102,24 @@ TEST_F(LogTest, LongLinesAreWhole)
     EXPECT_TRUE(EndsWith(LastLine(), "): <" + text + ">"));
 }
 
+// The capture reuses its slots; one that once held a long line must not keep
+// that much memory for good, or a long run fills every slot to the longest
+// line ever logged.
+TEST_F(LogTest, CaptureGivesBackTheMemoryOfLongLines)
+{
+    const int kLines = 50;
+    Merge(velttest::ParseJson(R"({"log": {"recent_lines": 50}})"));
+    const std::string text(20000, 'x');
+    for (int i = 0; i < kLines; ++i) {
+        __dlog_print(LOG_ID_MAIN, DLOG_INFO, "T", "%s\n", text.c_str());
+    }
+    EXPECT_GE(veltemu::RecentLogBytes(), kLines * text.size());
+    for (int i = 0; i < kLines; ++i) {
+        __dlog_print(LOG_ID_MAIN, DLOG_INFO, "T", "short %d\n", i);
+    }
+    EXPECT_LT(veltemu::RecentLogBytes(), kLines * 1024u);
+}
+
 TEST_F(LogTest, CaptureIsBounded)
 {
     Merge(velttest::ParseJson(R"({"log": {"recent_lines": 5}})"));
