@@ -153,6 +153,63 @@ TEST_F(LogTest, FileSinkGetsEveryLineWhole)
     EXPECT_NE(error.find("no/such/dir"), std::string::npos);
 }
 
+// Every thread logs into a buffer of its own: lines from many threads, some of
+// them ended before the flush, all arrive whole, each thread's in its order,
+// and a line logged after another thread's line (a hand-over between them)
+// comes after it in the file.
+TEST_F(LogTest, ManyThreadsLinesArriveWholeAndInOrder)
+{
+    const std::string path = Root() + "/many.log";
+    std::string error;
+    ASSERT_TRUE(veltemu::SetLogFile(path, &error)) << error;
+    const int kThreads = 16;
+    const int kLines = 1500;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t] {
+            for (int i = 0; i < kLines; ++i) {
+                // every 97th line is longer than the formatter's stack buffer
+                const std::string tail(i % 97 == 0 ? 3000 : 1 + (i * 7 + t) % 60, 'a' + t);
+                __dlog_print(LOG_ID_MAIN, DLOG_INFO, "MANY", "t%d n%d <%s>\n", t, i, tail.c_str());
+            }
+        });
+    }
+    for (int relay = 0; relay < 50; ++relay) {  // each in a fresh thread, one after another
+        std::thread([relay] { __dlog_print(LOG_ID_MAIN, DLOG_INFO, "RELAY", "relay %d\n", relay); }).join();
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    veltemu::FlushLog();
+    ASSERT_TRUE(veltemu::SetLogFile("", &error)) << error;
+
+    std::ifstream file(path);
+    std::string line;
+    std::vector<int> next(kThreads, 0);
+    int relays = 0;
+    while (std::getline(file, line)) {
+        LogLine parsed;
+        ASSERT_TRUE(ParseLine(line, &parsed)) << line.substr(0, 200);
+        int t = -1;
+        int i = -1;
+        int relay = -1;
+        if (parsed.tag == "MANY" && std::sscanf(parsed.message.c_str(), "t%d n%d <", &t, &i) == 2) {
+            ASSERT_TRUE(t >= 0 && t < kThreads) << line.substr(0, 200);
+            EXPECT_EQ(i, next[t]) << "thread " << t;
+            next[t] = i + 1;
+            const std::string tail(i % 97 == 0 ? 3000 : 1 + (i * 7 + t) % 60, 'a' + t);
+            EXPECT_TRUE(EndsWith(parsed.message, "<" + tail + ">")) << line.substr(0, 200);
+        } else if (parsed.tag == "RELAY" && std::sscanf(parsed.message.c_str(), "relay %d", &relay) == 1) {
+            EXPECT_EQ(relay, relays);
+            relays = relay + 1;
+        }
+    }
+    EXPECT_EQ(relays, 50);
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_EQ(next[t], kLines) << "thread " << t;
+    }
+}
+
 // A process that exits without Shutdown still writes every line and ends.
 TEST_F(LogTest, ExitWithoutShutdownWritesEveryLine)
 {
