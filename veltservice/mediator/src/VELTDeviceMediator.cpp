@@ -48,7 +48,7 @@ Json::Value CVELTDeviceMediator::CallDeviceAPI(action& act)
     VELT_LOGI("CVELTDeviceMediator CallDeviceAPI");
     Json::Value jsonResult(Json::objectValue);
     Json::Value jsonOutcome("device_fail");
-    const Json::Value jsonRequest = act.jsonRequest;
+    const Json::Value& jsonRequest = act.jsonRequest;
 
     std::string strFunc;
     if (!getStringData(getMemberValue(jsonRequest, "func"), &strFunc)) {

@@ -167,7 +167,7 @@ Json::Value CVELTVconfMediator::CallVconfAPI(action& act)
     VELT_LOGI("CVELTVconfMediator::CallVconfAPI IN");
     Json::Value jsonResult(Json::objectValue);
     Json::Value jsonOutcome(-1);
-    const Json::Value jsonRequest = act.jsonRequest;
+    const Json::Value& jsonRequest = act.jsonRequest;
 
     std::string strFunc;
     if (!getStringData(getMemberValue(jsonRequest, "func"), &strFunc)) {
