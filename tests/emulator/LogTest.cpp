@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <thread>
 #include <vector>
@@ -93,6 +94,36 @@ TEST_F(LogTest, LinesHaveTheDeviceLogForm)
     VPrint(DLOG_ERROR, "via %s\n", "vprint");
     EXPECT_NE(LastLine().find(" E/VTAG("), std::string::npos);
     EXPECT_TRUE(EndsWith(LastLine(), "): via vprint")) << LastLine();
+}
+
+// The message of a line is what snprintf makes of the format and arguments,
+// whether the log writes the conversions by hand or hands them on.
+template <typename... Args>
+void ExpectPrintfText(const char* fmt, Args... args)
+{
+    const int n = std::snprintf(nullptr, 0, fmt, args...);
+    std::string expected(static_cast<size_t>(n) + 1, '\0');
+    std::snprintf(&expected[0], expected.size(), fmt, args...);
+    expected.resize(static_cast<size_t>(n));
+    __dlog_print(LOG_ID_MAIN, DLOG_INFO, "rerivudo", fmt, args...);
+    std::string line = LastLine();
+    LogLine parsed;
+    ASSERT_TRUE(ParseLine(line, &parsed)) << line;
+    EXPECT_EQ(parsed.message + "\n", expected.back() == '\n' ? expected : expected + "\n") << fmt;
+}
+
+TEST_F(LogTest, MessagesReadAsPrintfWouldWriteThem)
+{
+    const char* none = nullptr;
+    const std::string wide(5000, 'w');
+    ExpectPrintfText("%s: %s(%d) > plain\n", "a.cpp", "f", 1);
+    ExpectPrintfText("%s: %s(%d) > %d %d %d %d %d\n", "a.cpp", "f", -3, 0, -1, 42, INT_MIN, INT_MAX);
+    ExpectPrintfText("%s: %s(%d) > <%s> <%s> 100%% <%s>\n", "a.cpp", "f", 2, "x", none, "");
+    ExpectPrintfText("%s: %s(%d) > %s\n", "a.cpp", "f", 3, wide.c_str());
+    ExpectPrintfText("no prefix %d%%%s", 7, "z");
+    ExpectPrintfText("%s: %s(%d) > %5d|%-3s|%x|%zu|%.2f|%ld\n", "a.cpp", "f", 4, 12, "ab", 255u, size_t{9}, 1.5,
+                     -8L);
+    ExpectPrintfText("%s: %s(%d) > %9000s|%d\n", "a.cpp", "f", 5, "right", 6);
 }
 
 TEST_F(LogTest, LongLinesAreWhole)
