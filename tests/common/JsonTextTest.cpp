@@ -65,4 +65,27 @@ TEST(JsonTextTest, OneLineTextIsJsoncppsCompactText)
     }
 }
 
+TEST(JsonTextTest, StyledTextIsJsoncppsStyledText)
+{
+    Json::Value withNumber(Json::objectValue);
+    withNumber["Content-Length"] = "12";
+    withNumber["Retry"] = 3;
+    const Json::Value cases[] = {
+        Json::Value(),
+        Json::Value(Json::objectValue),
+        Json::Value(Json::arrayValue),
+        "text",
+        Parsed(R"({"Content-Type": "application/json", "X-Quote": "a \"b\" \\ c", "Date": "caf\u00e9"})"),
+        Parsed(R"({"X-Empty": ""})"),
+        withNumber,
+        Parsed(R"({"a": {"b": "c"}, "d": ["e", 1]})"),
+        Parsed("{\"a\": \"b\" // note\n}"),
+    };
+    for (const Json::Value& value : cases) {
+        const std::string expected = value.toStyledString();
+        SCOPED_TRACE(expected);
+        EXPECT_EQ(VELTStyledJson(value), expected);
+    }
+}
+
 }  // namespace

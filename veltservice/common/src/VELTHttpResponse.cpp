@@ -151,7 +151,7 @@ Json::Value VELTComposeResponse(const VELTResponseInput& input, CURLcode result,
     VELT_LOGI("request strFullurl = %s", input.strFullurl.c_str());
     VELT_LOGI("status = %d", input.nStatus);
     VELT_LOGI("reason = %s", input.strReason.c_str());
-    VELT_LOGI("strHeaders = %s", input.headers.toStyledString().c_str());
+    VELT_LOGI("strHeaders = %s", VELTStyledJson(input.headers).c_str());
 
     Json::Value root(Json::objectValue);
     root["id"] = "RestResponse";

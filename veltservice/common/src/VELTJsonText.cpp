@@ -5,6 +5,12 @@
 
 namespace {
 
+bool HasComment(const Json::Value& value)
+{
+    return value.hasComment(Json::commentBefore) || value.hasComment(Json::commentAfterOnSameLine) ||
+           value.hasComment(Json::commentAfter);
+}
+
 // The compact writer below gives jsoncpp's compact text byte for byte, an order
 // of magnitude faster on large values (channel lists run to megabytes and are
 // logged whole); what it does not cover (comments, texts holding a NUL) goes
@@ -16,8 +22,7 @@ public:
     // False when the value holds something left to jsoncpp.
     bool Write(const Json::Value& value)
     {
-        if (value.hasComment(Json::commentBefore) || value.hasComment(Json::commentAfterOnSameLine) ||
-            value.hasComment(Json::commentAfter)) {
+        if (HasComment(value)) {
             return false;
         }
         switch (value.type()) {
@@ -90,7 +95,7 @@ public:
         return false;
     }
 
-private:
+    // A text as jsoncpp quotes it; false for a text holding a NUL.
     bool Quoted(const char* begin, const char* end)
     {
         bool plain = true;
@@ -111,6 +116,7 @@ private:
         return true;
     }
 
+private:
     std::string& m_out;
 };
 
@@ -140,4 +146,26 @@ std::string VELTOneLineJson(const Json::Value& value)
         return b;
     }();
     return Json::writeString(builder, value);
+}
+
+std::string VELTStyledJson(const Json::Value& value)
+{
+    // An object of texts (a reply's headers) by hand; anything else by jsoncpp.
+    if (value.type() == Json::objectValue && !value.empty() && !HasComment(value)) {
+        std::string text = "{";
+        CompactWriter writer(text);
+        bool handled = true;
+        for (auto it = value.begin(); handled && it != value.end(); ++it) {
+            text += it == value.begin() ? "\n\t" : ",\n\t";
+            const char* nameEnd = nullptr;
+            const char* name = it.memberName(&nameEnd);
+            handled = it->type() == Json::stringValue && writer.Quoted(name, nameEnd);
+            text += " : ";
+            handled = handled && writer.Write(*it);
+        }
+        if (handled) {
+            return text + "\n}\n";
+        }
+    }
+    return value.toStyledString();
 }
