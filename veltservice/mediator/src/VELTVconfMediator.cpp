@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "VELTEventForwarder.h"
 #include "VELTEnvelope.h"
@@ -173,10 +174,10 @@ Json::Value CVELTVconfMediator::CallVconfAPI(action& act)
     if (!getStringData(getMemberValue(jsonRequest, "func"), &strFunc)) {
         return VELTFuncErrorEnvelope();
     }
-    Json::Value jsonParams;
+    // Read in place: a key of anything but an object is null.
+    const Json::Value& jsonParams = getMemberValue(jsonRequest, "params");
     std::string strKey;
-    if (!getJsonData(getMemberValue(jsonRequest, "params"), &jsonParams) ||
-        !getStringData(getMemberValue(jsonParams, "key"), &strKey)) {
+    if (!getStringData(getMemberValue(jsonParams, "key"), &strKey)) {
         jsonResult["rsp"] = "params error";
         jsonResult["req"] = strFunc;
         return jsonResult;
@@ -192,7 +193,7 @@ Json::Value CVELTVconfMediator::CallVconfAPI(action& act)
         }
     }
 
-    jsonResult["rsp"] = jsonOutcome;
+    jsonResult["rsp"] = std::move(jsonOutcome);
     jsonResult["req"] = strFunc;
     return jsonResult;
 }
