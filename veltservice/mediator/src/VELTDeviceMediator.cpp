@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "VELTEnvelope.h"
 #include "VELTJsonAccessor.h"
@@ -75,7 +76,7 @@ Json::Value CVELTDeviceMediator::CallDeviceAPI(action& act)
         }
     }
 
-    jsonResult["req"] = strFunc;
-    jsonResult["rsp"] = jsonOutcome;
+    jsonResult[Json::StaticString("req")] = strFunc;
+    jsonResult[Json::StaticString("rsp")] = std::move(jsonOutcome);
     return jsonResult;
 }

@@ -193,8 +193,8 @@ Json::Value CVELTVconfMediator::CallVconfAPI(action& act)
         }
     }
 
-    jsonResult["rsp"] = std::move(jsonOutcome);
-    jsonResult["req"] = strFunc;
+    jsonResult[Json::StaticString("rsp")] = std::move(jsonOutcome);
+    jsonResult[Json::StaticString("req")] = strFunc;
     return jsonResult;
 }
 
