@@ -34,6 +34,18 @@ const std::size_t kDefaultRecentLines = 20000;
 // The writer gathers lines for a moment before writing, so that a busy
 // process wakes it once per batch rather than once per line.
 const std::chrono::milliseconds kBatchDelay(5);
+// Buffers keep their capacity between batches up to this size; a rare huge
+// line (a whole channel list) does not keep its memory for ever.
+const std::size_t kKeptBufferBytes = 1 << 20;
+
+void Recycle(std::string* buffer)
+{
+    if (buffer->capacity() > kKeptBufferBytes) {
+        std::string().swap(*buffer);
+    } else {
+        buffer->clear();
+    }
+}
 
 void WriteAll(int fd, const std::string& data)
 {
@@ -231,7 +243,7 @@ private:
             std::size_t kept = 0;
             for (ThreadLog* log : m_logs) {
                 bool retired;
-                log->drained.clear();
+                Recycle(&log->drained);
                 {
                     std::lock_guard<std::mutex> logLock(log->mutex);
                     log->records.swap(log->drained);
@@ -248,7 +260,6 @@ private:
         }
         std::sort(m_records.begin(), m_records.end(),
                   [](const Record& a, const Record& b) { return a.number < b.number; });
-        m_out.clear();
         std::string held;
         for (const Record& record : m_records) {
             if (record.number < end) {
@@ -265,6 +276,7 @@ private:
         }
         m_retired.clear();
         WriteAll(m_fd, m_out);
+        Recycle(&m_out);
     }
 
     // Ring slots are reused, so a steady stream of lines allocates nothing.
