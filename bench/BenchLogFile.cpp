@@ -28,6 +28,11 @@ BenchLogFile::~BenchLogFile()
     }
 }
 
+void MedianOfThree(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->Repetitions(3)->ReportAggregatesOnly(true);
+}
+
 int RunBenchmarksWithLogFile(int argc, char** argv)
 {
     BenchLogFile log;

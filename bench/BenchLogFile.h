@@ -3,6 +3,8 @@
 #ifndef VELT_BENCH_BENCH_LOG_FILE_H
 #define VELT_BENCH_BENCH_LOG_FILE_H
 
+#include <benchmark/benchmark.h>
+
 #include <string>
 
 class BenchLogFile {
@@ -16,6 +18,10 @@ private:
     std::string m_path;
     std::string m_error;
 };
+
+// Three rounds, only their median reported: the machine may be shared.
+// Use: BENCHMARK(...)->Apply(MedianOfThree);
+void MedianOfThree(benchmark::internal::Benchmark* benchmark);
 
 // The main of a benchmark program that needs nothing but the log file.
 int RunBenchmarksWithLogFile(int argc, char** argv);

@@ -7,11 +7,16 @@
 #include <VirtualTV.h>
 #include <velt-app-fwk.h>
 
+#include <dirent.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <fstream>
 #include <mutex>
 #include <string>
 
@@ -41,6 +46,44 @@ void OnEvent(const Json::Value& event)
     }
 }
 
+// CPU seconds (user and system) a thread of this process has used so far,
+// found by its name; 0 when there is none.
+double ThreadCpuSeconds(const std::string& name)
+{
+    DIR* tasks = opendir("/proc/self/task");
+    double seconds = 0;
+    while (dirent* entry = tasks != nullptr ? readdir(tasks) : nullptr) {
+        const std::string dir = std::string("/proc/self/task/") + entry->d_name;
+        std::string comm;
+        std::getline(std::ifstream(dir + "/comm"), comm);
+        if (comm != name) {
+            continue;
+        }
+        std::string stat;
+        std::getline(std::ifstream(dir + "/stat"), stat);
+        unsigned long user = 0;
+        unsigned long system = 0;
+        const std::size_t after = stat.rfind(')');  // the name may hold spaces
+        if (after != std::string::npos &&
+            std::sscanf(stat.c_str() + after + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user,
+                        &system) == 2) {
+            seconds += static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+        }
+    }
+    if (tasks != nullptr) {
+        closedir(tasks);
+    }
+    return seconds;
+}
+
+double CallingThreadCpuSeconds()
+{
+    rusage usage;
+    getrusage(RUSAGE_THREAD, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 // New connections per request: reuse is part of what is measured.
 void ReportConnections(benchmark::State& state)
 {
@@ -54,6 +97,7 @@ void BM_RestEngine(benchmark::State& state)
     g_server.ClearRecords();
     CVELTRestMediator* rest = CVELTRestMediator::GetInstance();
     CVELTEventForwarder::SetListener(OnEvent);
+    const double cpuBefore = ThreadCpuSeconds("velt-http");
     long nextId = 0;
     for (auto _ : state) {
         {
@@ -82,8 +126,10 @@ void BM_RestEngine(benchmark::State& state)
         std::unique_lock<std::mutex> lock(g_doneMutex);
         g_doneCond.wait(lock, [&] { return g_done >= kRequests; });
     }
+    const double cpu = ThreadCpuSeconds("velt-http") - cpuBefore;
     CVELTEventForwarder::SetListener(nullptr);
     veltemu::FlushLog();
+    state.counters["worker_cpu_us_per_request"] = cpu * 1e6 / static_cast<double>(state.iterations() * kRequests);
     state.SetItemsProcessed(state.iterations() * kRequests);
     ReportConnections(state);
 }
@@ -91,11 +137,14 @@ void BM_RestEngine(benchmark::State& state)
 void BM_MinimalCurl(benchmark::State& state)
 {
     g_server.ClearRecords();
+    const double cpuBefore = CallingThreadCpuSeconds();
     for (auto _ : state) {
         if (RunMinimalCurlClient(g_url, kRequests, kInFlight) != kRequests) {
             state.SkipWithError("not every request succeeded");
         }
     }
+    state.counters["thread_cpu_us_per_request"] =
+        (CallingThreadCpuSeconds() - cpuBefore) * 1e6 / static_cast<double>(state.iterations() * kRequests);
     state.SetItemsProcessed(state.iterations() * kRequests);
     ReportConnections(state);
 }
@@ -123,8 +172,8 @@ void BM_Wrk(benchmark::State& state)
     g_rates["wrk"] = rate;
 }
 
-BENCHMARK(BM_RestEngine)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_MinimalCurl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_RestEngine)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Apply(MedianOfThree);
+BENCHMARK(BM_MinimalCurl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Apply(MedianOfThree);
 BENCHMARK(BM_Wrk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // Keeps each run's rate for the ratios printed at the end.
@@ -134,9 +183,12 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") {
+                continue;
+            }
             auto items = run.counters.find("items_per_second");
             if (items != run.counters.end()) {
-                g_rates[run.benchmark_name()] = items->second;
+                g_rates[run.run_name.function_name] = items->second;
             }
         }
     }
@@ -169,8 +221,8 @@ int main(int argc, char** argv)
     RateReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    const double engine = g_rates["BM_RestEngine/min_time:2.000/real_time"];
-    const double minimal = g_rates["BM_MinimalCurl/min_time:2.000/real_time"];
+    const double engine = g_rates["BM_RestEngine"];
+    const double minimal = g_rates["BM_MinimalCurl"];
     const double wrk = g_rates["wrk"];
     std::printf("\nrequests per second: engine %.0f, minimal libcurl client %.0f, wrk %.0f\n", engine, minimal, wrk);
     if (wrk > 0) {

@@ -13,6 +13,7 @@
 #include <BCAPI.h>
 
 #include <deque>
+#include <map>
 #include <mutex>
 
 namespace veltemu {
@@ -129,6 +130,7 @@ public:
         if (value.isObject()) {
             m_state = Overlay(m_state, value);
         }
+        m_texts.clear();
     }
 
     void ClearRecords() override
@@ -166,8 +168,15 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         const Json::Value& answer = StateLocked(object)[member];
         const bool ok = !failed && !answer.isNull();
-        if (ok) {
-            *result = EmuIsString(answer) ? answer.asString() : EmuCompactJson(answer);
+        if (ok && EmuIsString(answer)) {
+            *result = answer.asString();
+        } else if (ok) {
+            // Rendered once per profile change: channel lists run to megabytes.
+            auto rendered = m_texts.emplace(std::string(object) + "." + member, std::string());
+            if (rendered.second) {
+                rendered.first->second = EmuCompactJson(answer);
+            }
+            *result = rendered.first->second;
         }
         RecordLocked(operation, request, ok, failed, code);
         return ok;
@@ -245,6 +254,7 @@ private:
 
     mutable std::mutex m_mutex;
     Json::Value m_state = Json::Value(Json::objectValue);
+    std::map<std::string, std::string> m_texts;  // "object.member" -> its answer text
     std::deque<Json::Value> m_calls;
 };
 

@@ -144,6 +144,64 @@ std::size_t WriteSourcePrefix(char* out, std::size_t cap, va_list* ap)
     return len;
 }
 
+// True when every conversion of fmt is %s, %d or %%: the library's messages
+// almost all are, and these are written by hand below, in one pass.
+bool OnlySimpleConversions(const char* fmt)
+{
+    for (const char* p = std::strchr(fmt, '%'); p != nullptr; p = std::strchr(p + 2, '%')) {
+        if (p[1] != 's' && p[1] != 'd' && p[1] != '%') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Writes value's decimal digits ending just before end; answers the first.
+char* DecimalBefore(char* end, int value)
+{
+    unsigned int magnitude = value < 0 ? 0u - static_cast<unsigned int>(value) : static_cast<unsigned int>(value);
+    do {
+        *--end = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) {
+        *--end = '-';
+    }
+    return end;
+}
+
+// Formats fmt (simple conversions only, as vsnprintf would) into out when
+// out is not null; answers the length either way.
+std::size_t FormatSimple(char* out, const char* fmt, va_list* ap)
+{
+    std::size_t len = 0;
+    auto put = [&](const char* text, std::size_t n) {
+        if (out != nullptr) {
+            std::memcpy(out + len, text, n);
+        }
+        len += n;
+    };
+    const char* p = fmt;
+    for (const char* percent = std::strchr(p, '%'); percent != nullptr; percent = std::strchr(p, '%')) {
+        put(p, static_cast<std::size_t>(percent - p));
+        if (percent[1] == 's') {
+            const char* text = va_arg(*ap, const char*);
+            text = text != nullptr ? text : "(null)";
+            put(text, std::strlen(text));
+        } else if (percent[1] == 'd') {
+            char digits[16];
+            char* end = digits + sizeof(digits);
+            char* first = DecimalBefore(end, va_arg(*ap, int));
+            put(first, static_cast<std::size_t>(end - first));
+        } else {
+            put("%", 1);
+        }
+        p = percent + 2;
+    }
+    put(p, std::strlen(p));
+    return len;
+}
+
 int FormatLine(int prio, const char* tag, const char* fmt, va_list ap)
 {
     if (fmt == nullptr) {
@@ -168,7 +226,7 @@ int FormatLine(int prio, const char* tag, const char* fmt, va_list ap)
     WriteHeader(buf, cache, now.tv_nsec / 1000000, PriorityLetter(prio), safeTag, tagLen);
 
     // The library's lines all start with the same source prefix; writing it
-    // by hand and copying literal messages spares most of vsnprintf's work.
+    // by hand, and messages with simple conversions, spares vsnprintf's work.
     std::size_t prefixLen = 0;
     const char* rest = fmt;
     va_list args;  // a local list, so that it can be handed on by address
@@ -178,31 +236,38 @@ int FormatLine(int prio, const char* tag, const char* fmt, va_list ap)
         rest = fmt + kSourcePrefixLen;
     }
     const std::size_t bodyAt = head + prefixLen;
+    // Room for the body, a newline of our own and the terminator.
+    auto reserve = [&](std::size_t bodyLen) {
+        if (bodyAt + bodyLen + 2 > cap) {
+            cap = bodyAt + bodyLen + 2;
+            std::unique_ptr<char[]> bigger(new char[cap]);
+            std::memcpy(bigger.get(), buf, bodyAt);
+            heap = std::move(bigger);
+            buf = heap.get();
+        }
+    };
     va_list again;
     va_copy(again, args);
     int body;
-    const std::size_t restLen = std::strlen(rest);
-    if (std::memchr(rest, '%', restLen) == nullptr && bodyAt + restLen + 2 <= cap) {
-        std::memcpy(buf + bodyAt, rest, restLen + 1);
-        body = static_cast<int>(restLen);
+    if (OnlySimpleConversions(rest)) {
+        const std::size_t bodyLen = FormatSimple(nullptr, rest, &again);  // measures
+        reserve(bodyLen);
+        FormatSimple(buf + bodyAt, rest, &args);
+        buf[bodyAt + bodyLen] = '\0';
+        body = static_cast<int>(bodyLen);
     } else {
         body = std::vsnprintf(buf + bodyAt, cap - bodyAt, rest, args);
+        if (body >= 0 && bodyAt + static_cast<std::size_t>(body) + 2 > cap) {
+            reserve(static_cast<std::size_t>(body));
+            std::vsnprintf(buf + bodyAt, cap - bodyAt, rest, again);
+        }
     }
     va_end(args);
+    va_end(again);
     if (body < 0) {
-        va_end(again);
         return -1;
     }
     std::size_t len = bodyAt + static_cast<std::size_t>(body);
-    if (len + 2 > cap) {  // room for a newline of our own and the terminator
-        cap = len + 2;
-        std::unique_ptr<char[]> bigger(new char[cap]);
-        std::memcpy(bigger.get(), buf, bodyAt);
-        heap = std::move(bigger);
-        buf = heap.get();
-        std::vsnprintf(buf + bodyAt, cap - bodyAt, rest, again);
-    }
-    va_end(again);
     if (body == 0 || buf[len - 1] != '\n') {
         buf[len++] = '\n';
         buf[len] = '\0';

@@ -1,7 +1,7 @@
 // The log sink: whole lines go to a file or standard error through a writer
 // thread that batches them, and into a bounded ring of recent lines. Any
-// thread; the pending buffer and the ring share one mutex, held only to copy a
-// line in; writes to the sink are serialised by a second mutex.
+// thread; each logging thread appends to a buffer of its own, and the writer
+// takes every thread's lines in the order they were logged.
 #ifndef VELT_EMULATOR_EMU_LOG_H
 #define VELT_EMULATOR_EMU_LOG_H
 

@@ -1,13 +1,23 @@
 // Where log lines go: the sink (file or standard error) and the recent ring.
+//
+// A logging thread appends its lines to a buffer of its own, under a lock only
+// the drain ever contends for, so threads that log at the same moment do not
+// meet. Each line takes a number from one counter; the drain (the writer
+// thread, Flush, or a reader of the recent lines) takes every number below the
+// counter's value at its start, sorted, so the file keeps the order in which
+// lines were logged, across threads too. Lines numbered later wait for the
+// next drain.
 #include "EmuLog.h"
 
 #include "EmuLifecycle.h"
 #include "VirtualTV.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
@@ -24,8 +34,19 @@ const std::size_t kDefaultRecentLines = 20000;
 const std::size_t kSlotSlack = 256;  // bytes a ring slot may hold beyond twice its line
 // The writer gathers lines for a moment before writing, so that a busy
 // process wakes it once per batch rather than once per line.
-const std::size_t kBatchBytes = 64 * 1024;
 const std::chrono::milliseconds kBatchDelay(5);
+// Buffers keep their capacity between batches up to this size; a rare huge
+// line (a whole channel list) does not keep its memory for ever.
+const std::size_t kKeptBufferBytes = 1 << 20;
+
+void Recycle(std::string* buffer)
+{
+    if (buffer->capacity() > kKeptBufferBytes) {
+        std::string().swap(*buffer);
+    } else {
+        buffer->clear();
+    }
+}
 
 void WriteAll(int fd, const std::string& data)
 {
@@ -44,40 +65,86 @@ void WriteAll(int fd, const std::string& data)
     }
 }
 
+// A record in a thread's buffer: number, length, then the line with its '\n'.
+const std::size_t kRecordHead = sizeof(std::uint64_t) + sizeof(std::uint32_t);
+
+struct ThreadLog {
+    std::mutex mutex;      // the owner's; the drain's for a moment per pass
+    std::string records;   // under mutex
+    bool retired = false;  // under mutex: the thread has ended
+    std::string drained;   // the drain's own, keeps its capacity between passes
+};
+
+struct Record {
+    std::uint64_t number;
+    const char* line;
+    std::uint32_t len;  // with the '\n'
+};
+
+void AppendRecord(std::string* out, std::uint64_t number, const char* line, std::size_t len)
+{
+    const std::uint32_t len32 = static_cast<std::uint32_t>(len);
+    char head[kRecordHead];
+    std::memcpy(head, &number, sizeof(number));
+    std::memcpy(head + sizeof(number), &len32, sizeof(len32));
+    out->append(head, kRecordHead);
+    out->append(line, len);
+}
+
+void ParseRecords(const std::string& data, std::vector<Record>* out)
+{
+    std::size_t at = 0;
+    while (at + kRecordHead <= data.size()) {
+        Record record;
+        std::memcpy(&record.number, data.data() + at, sizeof(record.number));
+        std::memcpy(&record.len, data.data() + at + sizeof(record.number), sizeof(record.len));
+        record.line = data.data() + at + kRecordHead;
+        out->push_back(record);
+        at += kRecordHead + record.len;
+    }
+}
+
 class LogSink {
 public:
+    LogSink()
+    {
+        // Marks a thread's buffer retired when the thread ends; the drain
+        // frees it once empty.
+        pthread_key_create(&m_key, [](void* log) {
+            ThreadLog* own = static_cast<ThreadLog*>(log);
+            std::lock_guard<std::mutex> lock(own->mutex);
+            own->retired = true;
+        });
+    }
+
     void Write(const char* line, std::size_t len)
     {
-        bool synchronous = false;
+        ThreadLog& own = OwnLog();
         {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            Remember(line, len - 1);
-            const bool wasEmpty = m_pending.empty();
-            m_pending.append(line, len);
-            if (m_state == State::Idle) {
+            std::lock_guard<std::mutex> lock(own.mutex);
+            AppendRecord(&own.records, m_next.fetch_add(1), line, len);
+        }
+        State state = m_state.load();
+        if (state == State::Idle) {
+            std::lock_guard<std::mutex> lock(m_wakeMutex);
+            if (m_state.load() == State::Idle) {
                 StartWriter();
             }
-            if (m_state == State::Stopped) {
-                synchronous = true;
-            } else if (wasEmpty || (m_pending.size() >= kBatchBytes && m_pending.size() - len < kBatchBytes)) {
-                m_cond.notify_one();
-            }
+            state = m_state.load();
         }
-        if (synchronous) {
-            Flush();
+        if (state == State::Stopped) {
+            Flush();  // no writer any more: the logging thread writes
+        } else if (m_writerSleeping.load()) {
+            std::lock_guard<std::mutex> lock(m_wakeMutex);
+            m_wake.notify_one();
         }
     }
 
-    // Writes what is pending, in order with the writer thread's batches.
+    // Writes every line logged before the call.
     void Flush()
     {
-        std::lock_guard<std::mutex> writeLock(m_writeMutex);
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_batch.swap(m_pending);
-        }
-        WriteAll(m_fd, m_batch);
-        m_batch.clear();
+        std::lock_guard<std::mutex> lock(m_drainMutex);
+        DrainLocked();
     }
 
     bool SetFile(const std::string& path, std::string* error)
@@ -92,8 +159,8 @@ public:
                 return false;
             }
         }
-        Flush();  // lines logged so far belong to the old sink
-        std::lock_guard<std::mutex> writeLock(m_writeMutex);
+        std::lock_guard<std::mutex> lock(m_drainMutex);
+        DrainLocked();  // lines logged so far belong to the old sink
         if (m_fd != STDERR_FILENO) {
             ::close(m_fd);
         }
@@ -103,10 +170,11 @@ public:
 
     void SetCapacity(std::size_t lines)
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::mutex> lock(m_drainMutex);
         if (lines == m_ring.size()) {
             return;  // every load re-applies the bound; keep the lines
         }
+        DrainLocked();
         std::vector<std::string> kept = RecentLocked(lines);
         m_ring.assign(lines, std::string());
         m_start = 0;
@@ -118,13 +186,15 @@ public:
 
     std::vector<std::string> Recent(std::size_t max)
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::mutex> lock(m_drainMutex);
+        DrainLocked();
         return RecentLocked(max);
     }
 
     std::size_t HeldBytes()
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::mutex> lock(m_drainMutex);
+        DrainLocked();
         std::size_t bytes = 0;
         for (const std::string& line : m_ring) {
             bytes += line.capacity();
@@ -134,7 +204,8 @@ public:
 
     void ClearRecent()
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::mutex> lock(m_drainMutex);
+        DrainLocked();
         m_start = 0;
         m_count = 0;
     }
@@ -144,10 +215,10 @@ public:
         std::lock_guard<std::mutex> stopLock(m_stopMutex);
         std::thread writer;
         {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_state = State::Stopped;
+            std::lock_guard<std::mutex> lock(m_wakeMutex);
+            m_state.store(State::Stopped);
             writer = std::move(m_writer);
-            m_cond.notify_all();
+            m_wake.notify_all();
         }
         if (writer.joinable()) {
             writer.join();
@@ -157,6 +228,68 @@ public:
 
 private:
     enum class State { Idle, Running, Stopped };
+
+    ThreadLog& OwnLog()
+    {
+        auto* own = static_cast<ThreadLog*>(pthread_getspecific(m_key));
+        if (own == nullptr) {
+            own = new ThreadLog();
+            {
+                std::lock_guard<std::mutex> lock(m_registryMutex);
+                m_logs.push_back(own);
+            }
+            pthread_setspecific(m_key, own);
+        }
+        return *own;
+    }
+
+    // Moves every line numbered below the counter's present value to the
+    // sink and the ring, in number order.
+    void DrainLocked()
+    {
+        const std::uint64_t end = m_next.load();
+        m_records.clear();
+        ParseRecords(m_held, &m_records);
+        {
+            std::lock_guard<std::mutex> lock(m_registryMutex);
+            std::size_t kept = 0;
+            for (ThreadLog* log : m_logs) {
+                bool retired;
+                Recycle(&log->drained);
+                {
+                    std::lock_guard<std::mutex> logLock(log->mutex);
+                    log->records.swap(log->drained);
+                    retired = log->retired;
+                }
+                ParseRecords(log->drained, &m_records);
+                if (retired) {
+                    m_retired.push_back(log);  // freed once its lines are out
+                } else {
+                    m_logs[kept++] = log;
+                }
+            }
+            m_logs.resize(kept);
+        }
+        std::sort(m_records.begin(), m_records.end(),
+                  [](const Record& a, const Record& b) { return a.number < b.number; });
+        std::string held;
+        for (const Record& record : m_records) {
+            if (record.number < end) {
+                m_out.append(record.line, record.len);
+                Remember(record.line, record.len - 1);
+            } else {
+                AppendRecord(&held, record.number, record.line, record.len);
+            }
+        }
+        m_held.swap(held);
+        m_drainedTo.store(end);
+        for (ThreadLog* log : m_retired) {
+            delete log;
+        }
+        m_retired.clear();
+        WriteAll(m_fd, m_out);
+        Recycle(&m_out);
+    }
 
     // Ring slots are reused, so a steady stream of lines allocates nothing. A
     // slot much larger than its new line gives its buffer back: otherwise every
@@ -192,11 +325,12 @@ private:
         return lines;
     }
 
+    // Under m_wakeMutex.
     void StartWriter()
     {
         EmuThreadStarting();
         m_writer = std::thread(&LogSink::RunWriter, this);
-        m_state = State::Running;
+        m_state.store(State::Running);
     }
 
     void RunWriter()
@@ -204,12 +338,17 @@ private:
         pthread_setname_np(pthread_self(), "velt-tv-log");
         for (;;) {
             {
-                std::unique_lock<std::mutex> lock(m_mutex);
-                m_cond.wait(lock, [this] { return !m_pending.empty() || m_state == State::Stopped; });
-                m_cond.wait_for(lock, kBatchDelay, [this] {
-                    return m_pending.size() >= kBatchBytes || m_state == State::Stopped;
+                std::unique_lock<std::mutex> lock(m_wakeMutex);
+                // A logger reads m_writerSleeping after taking its number,
+                // this thread reads the counter after setting it: one of the
+                // two sees the other, so no line is left waiting.
+                m_writerSleeping.store(true);
+                m_wake.wait(lock, [this] {
+                    return m_state.load() == State::Stopped || m_next.load() != m_drainedTo.load();
                 });
-                if (m_state == State::Stopped) {
+                m_writerSleeping.store(false);
+                m_wake.wait_for(lock, kBatchDelay, [this] { return m_state.load() == State::Stopped; });
+                if (m_state.load() == State::Stopped) {
                     return;  // Stop writes the rest
                 }
             }
@@ -217,18 +356,28 @@ private:
         }
     }
 
-    std::mutex m_mutex;  // m_pending, the ring, m_state, m_writer
-    std::condition_variable m_cond;
-    std::string m_pending;
+    pthread_key_t m_key;
+    std::atomic<std::uint64_t> m_next{0};  // the next line's number
+
+    std::mutex m_registryMutex;  // m_logs; taken before a ThreadLog's mutex
+    std::vector<ThreadLog*> m_logs;
+
+    std::mutex m_drainMutex;  // all below up to m_wakeMutex; taken before m_registryMutex
+    std::vector<Record> m_records;
+    std::vector<ThreadLog*> m_retired;
+    std::string m_held;  // records numbered at or after the last drain's end
+    std::string m_out;
+    int m_fd = STDERR_FILENO;
     std::vector<std::string> m_ring = std::vector<std::string>(kDefaultRecentLines);
     std::size_t m_start = 0;
     std::size_t m_count = 0;
-    State m_state = State::Idle;
-    std::thread m_writer;
+    std::atomic<std::uint64_t> m_drainedTo{0};
 
-    std::mutex m_writeMutex;  // m_fd, m_batch; taken before m_mutex
-    int m_fd = STDERR_FILENO;
-    std::string m_batch;
+    std::mutex m_wakeMutex;  // m_writer; the writer's sleep
+    std::condition_variable m_wake;
+    std::atomic<State> m_state{State::Idle};
+    std::atomic<bool> m_writerSleeping{false};
+    std::thread m_writer;
 
     std::mutex m_stopMutex;
 };

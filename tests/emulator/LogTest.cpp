@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <thread>
 #include <vector>
@@ -95,6 +96,36 @@ TEST_F(LogTest, LinesHaveTheDeviceLogForm)
     EXPECT_TRUE(EndsWith(LastLine(), "): via vprint")) << LastLine();
 }
 
+// The message of a line is what snprintf makes of the format and arguments,
+// whether the log writes the conversions by hand or hands them on.
+template <typename... Args>
+void ExpectPrintfText(const char* fmt, Args... args)
+{
+    const int n = std::snprintf(nullptr, 0, fmt, args...);
+    std::string expected(static_cast<size_t>(n) + 1, '\0');
+    std::snprintf(&expected[0], expected.size(), fmt, args...);
+    expected.resize(static_cast<size_t>(n));
+    __dlog_print(LOG_ID_MAIN, DLOG_INFO, "rerivudo", fmt, args...);
+    std::string line = LastLine();
+    LogLine parsed;
+    ASSERT_TRUE(ParseLine(line, &parsed)) << line;
+    EXPECT_EQ(parsed.message + "\n", expected.back() == '\n' ? expected : expected + "\n") << fmt;
+}
+
+TEST_F(LogTest, MessagesReadAsPrintfWouldWriteThem)
+{
+    const char* volatile none = nullptr;  // volatile: the compiler would warn of a null %s
+    const std::string wide(5000, 'w');
+    ExpectPrintfText("%s: %s(%d) > plain\n", "a.cpp", "f", 1);
+    ExpectPrintfText("%s: %s(%d) > %d %d %d %d %d\n", "a.cpp", "f", -3, 0, -1, 42, INT_MIN, INT_MAX);
+    ExpectPrintfText("%s: %s(%d) > <%s> <%s> 100%% <%s>\n", "a.cpp", "f", 2, "x", none, "");
+    ExpectPrintfText("%s: %s(%d) > %s\n", "a.cpp", "f", 3, wide.c_str());
+    ExpectPrintfText("no prefix %d%%%s", 7, "z");
+    ExpectPrintfText("%s: %s(%d) > %5d|%-3s|%x|%zu|%.2f|%ld\n", "a.cpp", "f", 4, 12, "ab", 255u, size_t{9}, 1.5,
+                     -8L);
+    ExpectPrintfText("%s: %s(%d) > %9000s|%d\n", "a.cpp", "f", 5, "right", 6);
+}
+
 TEST_F(LogTest, LongLinesAreWhole)
 {
     const std::string text(10000, 'x');
@@ -169,6 +200,63 @@ TEST_F(LogTest, FileSinkGetsEveryLineWhole)
     EXPECT_EQ(count, 2000);
     EXPECT_FALSE(veltemu::SetLogFile(Root() + "/no/such/dir/tv.log", &error));
     EXPECT_NE(error.find("no/such/dir"), std::string::npos);
+}
+
+// Every thread logs into a buffer of its own: lines from many threads, some of
+// them ended before the flush, all arrive whole, each thread's in its order,
+// and a line logged after another thread's line (a hand-over between them)
+// comes after it in the file.
+TEST_F(LogTest, ManyThreadsLinesArriveWholeAndInOrder)
+{
+    const std::string path = Root() + "/many.log";
+    std::string error;
+    ASSERT_TRUE(veltemu::SetLogFile(path, &error)) << error;
+    const int kThreads = 16;
+    const int kLines = 1500;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t] {
+            for (int i = 0; i < kLines; ++i) {
+                // every 97th line is longer than the formatter's stack buffer
+                const std::string tail(i % 97 == 0 ? 3000 : 1 + (i * 7 + t) % 60, 'a' + t);
+                __dlog_print(LOG_ID_MAIN, DLOG_INFO, "MANY", "t%d n%d <%s>\n", t, i, tail.c_str());
+            }
+        });
+    }
+    for (int relay = 0; relay < 50; ++relay) {  // each in a fresh thread, one after another
+        std::thread([relay] { __dlog_print(LOG_ID_MAIN, DLOG_INFO, "RELAY", "relay %d\n", relay); }).join();
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    veltemu::FlushLog();
+    ASSERT_TRUE(veltemu::SetLogFile("", &error)) << error;
+
+    std::ifstream file(path);
+    std::string line;
+    std::vector<int> next(kThreads, 0);
+    int relays = 0;
+    while (std::getline(file, line)) {
+        LogLine parsed;
+        ASSERT_TRUE(ParseLine(line, &parsed)) << line.substr(0, 200);
+        int t = -1;
+        int i = -1;
+        int relay = -1;
+        if (parsed.tag == "MANY" && std::sscanf(parsed.message.c_str(), "t%d n%d <", &t, &i) == 2) {
+            ASSERT_TRUE(t >= 0 && t < kThreads) << line.substr(0, 200);
+            EXPECT_EQ(i, next[t]) << "thread " << t;
+            next[t] = i + 1;
+            const std::string tail(i % 97 == 0 ? 3000 : 1 + (i * 7 + t) % 60, 'a' + t);
+            EXPECT_TRUE(EndsWith(parsed.message, "<" + tail + ">")) << line.substr(0, 200);
+        } else if (parsed.tag == "RELAY" && std::sscanf(parsed.message.c_str(), "relay %d", &relay) == 1) {
+            EXPECT_EQ(relay, relays);
+            relays = relay + 1;
+        }
+    }
+    EXPECT_EQ(relays, 50);
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_EQ(next[t], kLines) << "thread " << t;
+    }
 }
 
 // A process that exits without Shutdown still writes every line and ends.

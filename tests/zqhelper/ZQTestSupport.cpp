@@ -25,7 +25,14 @@ public:
     }
     void TearDown() override
     {
-        g_main_loop_quit(m_loop);
+        // Quit from the loop itself: a quit before the thread has entered the
+        // loop would be forgotten and the join would wait for ever.
+        g_idle_add(
+            [](gpointer loop) {
+                g_main_loop_quit(static_cast<GMainLoop*>(loop));
+                return G_SOURCE_REMOVE;
+            },
+            m_loop);
         m_thread.join();
         g_main_loop_unref(m_loop);
     }

@@ -10,5 +10,7 @@
 bool VELTParseJson(const std::string& text, Json::Value& out);
 // Compact one-line text, without a trailing newline.
 std::string VELTOneLineJson(const Json::Value& value);
+// Exactly value.toStyledString() (tab-indented, a trailing newline).
+std::string VELTStyledJson(const Json::Value& value);
 
 #endif

@@ -1,5 +1,7 @@
 #include "VELTCreateMessage.h"
 
+#include <utility>
+
 #include "VELTLog.h"
 
 CVELTCreateMessage::CVELTCreateMessage()
@@ -12,10 +14,11 @@ CVELTCreateMessage::~CVELTCreateMessage()
     VELT_LOGI("CVELTCreateMessage::~CVELTCreateMessage");
 }
 
+// member is a literal: StaticString keeps jsoncpp from copying it.
 static void SetIfNotEmpty(Json::Value& message, const char* member, const std::string& text)
 {
     if (!text.empty()) {
-        message[member] = text;
+        message[Json::StaticString(member)] = text;
     }
 }
 
@@ -23,8 +26,8 @@ Json::Value CVELTCreateMessage::CreateMessage(int code, std::string data, std::s
                                               std::string errorMessage)
 {
     Json::Value message(Json::objectValue);
-    message["code"] = code;
-    message["data"] = data;
+    message[Json::StaticString("code")] = code;
+    message[Json::StaticString("data")] = std::move(data);
     SetIfNotEmpty(message, "errorName", errorName);
     SetIfNotEmpty(message, "errorMessage", errorMessage);
     return message;

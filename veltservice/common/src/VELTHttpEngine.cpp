@@ -1,6 +1,7 @@
 #include "VELTHttpEngine.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -123,6 +124,7 @@ template <class Record>
 void CVELTHttpEngine<Record>::m_ThreadEntrance(void* userdata)
 {
     VELT_LOGI("%s::m_ThreadEntrance IN", VELTHttpEngineTraits<Record>::kClassName);
+    pthread_setname_np(pthread_self(), "velt-http");  // found by name in profiles and benchmarks
     CVELTHttpEngine* self = static_cast<CVELTHttpEngine*>(userdata);
     if (self == nullptr) {
         VELT_LOGI("the userdata is null!");

@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 
+#include "VELTJsonText.h"
 #include "VELTLog.h"
 
 namespace {
@@ -125,9 +126,12 @@ void VELTWatchTokenError(const std::string& strLine)
 static Json::Value ParseBody(const std::string& strBody)
 {
     Json::Value data;
-    Json::CharReaderBuilder builder;
-    builder["allowComments"] = true;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    // One reader per thread: making one costs more than a small body's parse.
+    thread_local const std::unique_ptr<Json::CharReader> reader = [] {
+        Json::CharReaderBuilder builder;
+        builder["allowComments"] = true;
+        return std::unique_ptr<Json::CharReader>(builder.newCharReader());
+    }();
     std::string errors;
     try {
         // A body that is not JSON leaves whatever the reader made of it.
@@ -147,7 +151,7 @@ Json::Value VELTComposeResponse(const VELTResponseInput& input, CURLcode result,
     VELT_LOGI("request strFullurl = %s", input.strFullurl.c_str());
     VELT_LOGI("status = %d", input.nStatus);
     VELT_LOGI("reason = %s", input.strReason.c_str());
-    VELT_LOGI("strHeaders = %s", input.headers.toStyledString().c_str());
+    VELT_LOGI("strHeaders = %s", VELTStyledJson(input.headers).c_str());
 
     Json::Value root(Json::objectValue);
     root["id"] = "RestResponse";
@@ -181,9 +185,8 @@ Json::Value VELTComposeResponse(const VELTResponseInput& input, CURLcode result,
 
 void VELTLogResponsePieces(const Json::Value& root)
 {
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
-    const std::string text = Json::writeString(builder, root) + "\n";
+    std::string text = VELTOneLineJson(root);
+    text += '\n';
     const size_t nPieces = (text.size() + kLogPieceBytes - 1) / kLogPieceBytes;
     VELT_LOGI("SJResponse - nPrintSize : %zu", nPieces);
     for (size_t i = 0; i < nPieces; ++i) {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "VELTEnvelope.h"
 #include "VELTJsonAccessor.h"
@@ -48,7 +49,7 @@ Json::Value CVELTDeviceMediator::CallDeviceAPI(action& act)
     VELT_LOGI("CVELTDeviceMediator CallDeviceAPI");
     Json::Value jsonResult(Json::objectValue);
     Json::Value jsonOutcome("device_fail");
-    const Json::Value jsonRequest = act.jsonRequest;
+    const Json::Value& jsonRequest = act.jsonRequest;
 
     std::string strFunc;
     if (!getStringData(getMemberValue(jsonRequest, "func"), &strFunc)) {
@@ -75,7 +76,7 @@ Json::Value CVELTDeviceMediator::CallDeviceAPI(action& act)
         }
     }
 
-    jsonResult["req"] = strFunc;
-    jsonResult["rsp"] = jsonOutcome;
+    jsonResult[Json::StaticString("req")] = strFunc;
+    jsonResult[Json::StaticString("rsp")] = std::move(jsonOutcome);
     return jsonResult;
 }

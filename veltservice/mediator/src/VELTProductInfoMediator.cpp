@@ -169,8 +169,8 @@ Json::Value CVELTProductInfoMediator::CallProductInfoAPI(action& act)
         VELT_LOGI("CallWasAPI strFunc = %s", strFunc.c_str());
         jsonOutcome = it->second(act);
     }
-    jsonResult["rsp"] = jsonOutcome;
-    jsonResult["req"] = strFunc;
+    jsonResult[Json::StaticString("rsp")] = std::move(jsonOutcome);
+    jsonResult[Json::StaticString("req")] = strFunc;
     return jsonResult;
 }
 

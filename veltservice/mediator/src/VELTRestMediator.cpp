@@ -40,7 +40,7 @@ bool CVELTRestMediator::m_SetHeader(stHttpRequest* req, std::string caller)
 std::string CVELTRestMediator::CallRestAPI(action& act)
 {
     VELT_LOGI("CVELTRestMediator::CallRestAPI IN");
-    const Json::Value jsonRequest = act.jsonRequest;
+    const Json::Value& jsonRequest = act.jsonRequest;
     if (jsonRequest.type() != Json::objectValue) {
         return "fail";
     }
@@ -50,8 +50,8 @@ std::string CVELTRestMediator::CallRestAPI(action& act)
         return "fail";
     }
     VELT_LOGI("func = %s", strFunc.c_str());
-    Json::Value params;
-    if (!getJsonData(getMemberValue(jsonRequest, "params"), &params)) {
+    const Json::Value& params = getMemberValue(jsonRequest, "params");
+    if (params.type() != Json::objectValue && params.type() != Json::arrayValue) {
         VELT_LOGI("CVELTRestMediator::CallRestAPI Fail to get params!");
         return "fail";
     }

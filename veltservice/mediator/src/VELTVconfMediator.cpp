@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "VELTEventForwarder.h"
 #include "VELTEnvelope.h"
@@ -167,16 +168,16 @@ Json::Value CVELTVconfMediator::CallVconfAPI(action& act)
     VELT_LOGI("CVELTVconfMediator::CallVconfAPI IN");
     Json::Value jsonResult(Json::objectValue);
     Json::Value jsonOutcome(-1);
-    const Json::Value jsonRequest = act.jsonRequest;
+    const Json::Value& jsonRequest = act.jsonRequest;
 
     std::string strFunc;
     if (!getStringData(getMemberValue(jsonRequest, "func"), &strFunc)) {
         return VELTFuncErrorEnvelope();
     }
-    Json::Value jsonParams;
+    // Read in place: a key of anything but an object is null.
+    const Json::Value& jsonParams = getMemberValue(jsonRequest, "params");
     std::string strKey;
-    if (!getJsonData(getMemberValue(jsonRequest, "params"), &jsonParams) ||
-        !getStringData(getMemberValue(jsonParams, "key"), &strKey)) {
+    if (!getStringData(getMemberValue(jsonParams, "key"), &strKey)) {
         jsonResult["rsp"] = "params error";
         jsonResult["req"] = strFunc;
         return jsonResult;
@@ -192,8 +193,8 @@ Json::Value CVELTVconfMediator::CallVconfAPI(action& act)
         }
     }
 
-    jsonResult["rsp"] = jsonOutcome;
-    jsonResult["req"] = strFunc;
+    jsonResult[Json::StaticString("rsp")] = std::move(jsonOutcome);
+    jsonResult[Json::StaticString("req")] = strFunc;
     return jsonResult;
 }
 

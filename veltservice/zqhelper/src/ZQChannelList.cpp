@@ -100,8 +100,11 @@ void ZQBuildRemoteList(EZQListKind eKind, const std::string& strCountryCode, Jso
     if (list.isNull()) {
         list = Json::Value(Json::arrayValue);
     }
-    for (Json::ArrayIndex i = 0; channels.isArray() && i < channels.size(); ++i) {
-        const Json::Value& channel = channels[i];
+    // Walked in order rather than looked up by index: lists run to 100,000
+    // channels. Gaps of a sparse array are null, skipped either way.
+    for (auto it = channels.isArray() ? channels.begin() : Json::Value::const_iterator();
+         channels.isArray() && it != channels.end(); ++it) {
+        const Json::Value& channel = *it;
         if (!channel.isObject()) {
             continue;
         }

@@ -1,0 +1,151 @@
+// Cost of one request through an entry point (CallVconfAPI "vconf_get_int",
+// CallDeviceAPI "getModelInfo", CallProductInfoAPI "getSystemConfig") against
+// the bare platform call it makes plus as many log lines as the entry point
+// writes, written directly; every line goes to a file.
+#include <benchmark/benchmark.h>
+
+#include <VELTDeviceMediator.h>
+#include <VELTLog.h>
+#include <VELTProductInfoMediator.h>
+#include <VELTSystemConfigKeys.h>
+#include <VELTVconfMediator.h>
+#include <VirtualTV.h>
+#include <system_info.h>
+#include <vconf.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "BenchLogFile.h"
+
+namespace {
+
+const char kIntKey[] = "db/bench/int";
+const int kCountryConfigKey = 1;  // a text setting
+
+action Request(const char* func, const Json::Value& params)
+{
+    action act;
+    act.strCaller = "bench";
+    act.jsonRequest["func"] = func;
+    act.jsonRequest["params"] = params;
+    return act;
+}
+
+Json::Value Params(const char* name, const Json::Value& value)
+{
+    Json::Value params(Json::objectValue);
+    params[name] = value;
+    return params;
+}
+
+// Lines one call of an entry point writes, counted in the recent ring.
+template <typename Call>
+int LinesPerCall(Call call)
+{
+    veltemu::ClearRecentLog();
+    call();
+    return static_cast<int>(veltemu::RecentLogLines(SIZE_MAX).size());
+}
+
+// The same number of lines, each with a short formatted text as the entry
+// points write them.
+void WriteLines(int n, const char* text)
+{
+    for (int i = 0; i < n; ++i) {
+        VELT_LOGI("strFunc : %s", text);
+    }
+}
+
+// The request is the caller's: made once, outside what is measured.
+void VconfEntry()
+{
+    static action act = Request("vconf_get_int", Params("key", kIntKey));
+    benchmark::DoNotOptimize(CVELTVconfMediator::GetInstance()->CallVconfAPI(act));
+}
+
+void VconfBare(int lines)
+{
+    int value = 0;
+    benchmark::DoNotOptimize(vconf_get_int(kIntKey, &value));
+    WriteLines(lines, "vconf_get_int");
+}
+
+void DeviceEntry()
+{
+    static action act = Request("getModelInfo", Json::Value(Json::objectValue));
+    benchmark::DoNotOptimize(CVELTDeviceMediator::GetInstance()->CallDeviceAPI(act));
+}
+
+void DeviceBare(int lines)
+{
+    char* value = nullptr;
+    benchmark::DoNotOptimize(system_info_get_value_string(SYSTEM_INFO_KEY_PRODUCT_CODE_BOM, &value));
+    std::free(value);
+    WriteLines(lines, "getModelInfo");
+}
+
+void ProductEntry()
+{
+    static action act = Request("getSystemConfig", Params("key", kCountryConfigKey));
+    benchmark::DoNotOptimize(CVELTProductInfoMediator::GetInstance()->CallProductInfoAPI(act));
+}
+
+void ProductBare(int lines)
+{
+    char* value = vconf_get_str(g_PrdinfoConfigfMap[kCountryConfigKey].szPath);
+    benchmark::DoNotOptimize(value);
+    std::free(value);
+    WriteLines(lines, "getSystemConfig");
+}
+
+template <void (*Entry)()>
+void BM_Entry(benchmark::State& state)
+{
+    state.counters["log_lines_per_call"] = LinesPerCall(Entry);
+    for (auto _ : state) {
+        Entry();
+    }
+    veltemu::FlushLog();
+    state.SetItemsProcessed(state.iterations());
+}
+
+template <void (*Entry)(), void (*Bare)(int)>
+void BM_Bare(benchmark::State& state)
+{
+    const int lines = LinesPerCall(Entry);
+    state.counters["log_lines_per_call"] = lines;
+    for (auto _ : state) {
+        Bare(lines);
+    }
+    veltemu::FlushLog();
+    state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(BM_Entry<VconfEntry>)->Name("BM_CallVconfAPI_vconf_get_int")->Apply(MedianOfThree);
+BENCHMARK(BM_Bare<VconfEntry, VconfBare>)->Name("BM_Bare_vconf_get_int")->Apply(MedianOfThree);
+BENCHMARK(BM_Entry<DeviceEntry>)->Name("BM_CallDeviceAPI_getModelInfo")->Apply(MedianOfThree);
+BENCHMARK(BM_Bare<DeviceEntry, DeviceBare>)->Name("BM_Bare_getModelInfo")->Apply(MedianOfThree);
+BENCHMARK(BM_Entry<ProductEntry>)->Name("BM_CallProductInfoAPI_getSystemConfig")->Apply(MedianOfThree);
+BENCHMARK(BM_Bare<ProductEntry, ProductBare>)->Name("BM_Bare_getSystemConfig")->Apply(MedianOfThree);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    BenchLogFile log;
+    std::string error = log.Error();
+    Json::Value profile(Json::objectValue);
+    profile["paths"]["root"] = "/tmp/velt-bench-root";
+    profile["settings"][kIntKey] = 42;
+    profile["settings"][g_PrdinfoConfigfMap[kCountryConfigKey].szPath] = "US";
+    if (!log.Ok() || !veltemu::LoadProfile(profile, &error)) {
+        std::fprintf(stderr, "virtual TV: %s\n", error.c_str());
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
