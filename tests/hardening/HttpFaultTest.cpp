@@ -134,36 +134,35 @@ TEST_F(HttpFaultTest, FaultyServersAnswerOnce)
         const char* name;
         EmuHttpReply reply;
         bool bRefused;  // no server on the port at all
-        bool bFails;    // libcurl reports a transfer error
     };
     std::vector<Fault> faults;
-    faults.push_back({"connection refused", {}, true, true});
+    faults.push_back({"connection refused", {}, true});
     {
         EmuHttpReply r;
         r.raw = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + std::string(3000, 'b');
-        faults.push_back({"reset in the middle of a body", r, false, true});
+        faults.push_back({"reset in the middle of a body", r, false});
     }
     {
         EmuHttpReply r;
         r.raw = "HTTP/1.1 200 OK\r\nX-Unfinished: 1\r\nX-Still: 2\r\n";
-        // libcurl takes the closed connection for the end of the header block
-        // and reports a successful transfer without a body.
-        faults.push_back({"headers that never end", r, false, false});
+        // libcurl takes the closed connection for the end of the header block;
+        // the engines report the cut-off reply as a failed transfer.
+        faults.push_back({"headers that never end", r, false});
     }
     {
         EmuHttpReply r;
         r.raw = "SPDY/9 200 OK\r\nContent-Length: 2\r\n\r\n{}";
-        faults.push_back({"a status line that is not HTTP", r, false, true});
+        faults.push_back({"a status line that is not HTTP", r, false});
     }
     {
         EmuHttpReply r;
         r.bodyBytes = 2 * 1048576;
-        faults.push_back({"a body over 1 MiB", r, false, true});
+        faults.push_back({"a body over 1 MiB", r, false});
     }
     {
         EmuHttpReply r;
         r.raw = hugeHeaders;
-        faults.push_back({"a header block over 1 MiB", r, false, true});
+        faults.push_back({"a header block over 1 MiB", r, false});
     }
 
     for (const Engine& engine : Engines()) {
@@ -174,11 +173,10 @@ TEST_F(HttpFaultTest, FaultyServersAnswerOnce)
                 Direct(fault.bRefused ? "http://127.0.0.1:1/fault" : BaseUrl() + "/fault", "fault");
             ASSERT_EQ(engine.send(params), "success");
             const Json::Value rsp = OnlyResponse(engine, params["reqId"].asString());
-            if (fault.bFails) {
-                EXPECT_EQ(rsp["stat"], "fail") << rsp;
-                EXPECT_NE(rsp["status"], 0) << rsp;
-                EXPECT_EQ(rsp["data"]["status"], rsp["status"]) << rsp;
-            }
+            // Each is a failed transfer, whatever libcurl made of it.
+            EXPECT_EQ(rsp["stat"], "fail") << rsp;
+            EXPECT_NE(rsp["status"], 0) << rsp;
+            EXPECT_EQ(rsp["data"]["status"], rsp["status"]) << rsp;
         }
     }
 }

@@ -17,6 +17,15 @@
 
 namespace {
 
+// libcurl takes a connection closed inside the header block for its end and
+// reports success; the reply is cut short all the same.
+bool HeaderBlockEnded(const std::string& strRcvHd)
+{
+    const std::size_t n = strRcvHd.size();
+    return (n >= 4 && strRcvHd.compare(n - 4, 4, "\r\n\r\n") == 0) ||
+           (n >= 2 && strRcvHd.compare(n - 2, 2, "\n\n") == 0);
+}
+
 const size_t kMaxReceivedBytes = 1048576;  // body and header text each
 const size_t kPipeBatch = 64;               // messages taken per pipe event
 const char* const action_str[] = {"none", "IN", "OUT", "INOUT", "REMOVE"};
@@ -466,6 +475,10 @@ void CVELTHttpEngine<Record>::m_RunOnDone(CURL* easy, CURLcode result)
     auto found = m_mapRequest.find(req->strReqId);
     if (found != m_mapRequest.end()) {
         m_mapRequest.erase(found);
+        if (result == CURLE_OK && !HeaderBlockEnded(req->strRcvHd)) {
+            VELT_LOGE("the header block ended without its blank line, the reply is partial");
+            result = CURLE_PARTIAL_FILE;
+        }
         Json::Value headers;
         if (!req->strRcvHd.empty()) {
             m_GrepHeaderInfo(req, headers);
