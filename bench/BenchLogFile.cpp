@@ -44,3 +44,22 @@ int RunBenchmarksWithLogFile(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     return 0;
 }
+
+bool BenchLoadTv(Json::Value profile, std::string* error)
+{
+    profile["paths"]["root"] = "/tmp/velt-bench-root";
+    return veltemu::LoadProfile(profile, error);
+}
+
+int RunBenchmarksOnTv(int argc, char** argv, const Json::Value& profile)
+{
+    BenchLogFile log;
+    std::string error = log.Error();
+    if (!log.Ok() || !BenchLoadTv(profile, &error)) {
+        std::fprintf(stderr, "virtual TV: %s\n", error.c_str());
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

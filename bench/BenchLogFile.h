@@ -4,6 +4,7 @@
 #define VELT_BENCH_BENCH_LOG_FILE_H
 
 #include <benchmark/benchmark.h>
+#include <json/json.h>
 
 #include <string>
 
@@ -25,5 +26,11 @@ void MedianOfThree(benchmark::internal::Benchmark* benchmark);
 
 // The main of a benchmark program that needs nothing but the log file.
 int RunBenchmarksWithLogFile(int argc, char** argv);
+
+// Loads profile into the virtual TV, rooted in the benchmarks' own folder.
+bool BenchLoadTv(Json::Value profile, std::string* error);
+
+// The main of a benchmark program that needs the log file and the TV of profile.
+int RunBenchmarksOnTv(int argc, char** argv, const Json::Value& profile);
 
 #endif

@@ -41,14 +41,13 @@ Json::Value ChannelList()
 bool LoadTv(const std::string& country, std::string* error)
 {
     Json::Value profile(Json::objectValue);
-    profile["paths"]["root"] = "/tmp/velt-bench-root";
     profile["system_settings"]["string"]["10036"] = country;
     Json::Value& mso = profile["content_server_client"]["remote_content_mso"];
     mso["configuration"]["config"]["source"] = 0;
     const Json::Value channels = ChannelList();
     mso["full_channel_list"] = channels;
     mso["tunable_channel_list"] = channels;
-    return veltemu::LoadProfile(profile, error);
+    return BenchLoadTv(profile, error);
 }
 
 void BM_BuildList(benchmark::State& state, EZQListKind kind, const std::string& country)

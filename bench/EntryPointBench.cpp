@@ -135,17 +135,8 @@ BENCHMARK(BM_Bare<ProductEntry, ProductBare>)->Name("BM_Bare_getSystemConfig")->
 
 int main(int argc, char** argv)
 {
-    BenchLogFile log;
-    std::string error = log.Error();
     Json::Value profile(Json::objectValue);
-    profile["paths"]["root"] = "/tmp/velt-bench-root";
     profile["settings"][kIntKey] = 42;
     profile["settings"][g_PrdinfoConfigfMap[kCountryConfigKey].szPath] = "US";
-    if (!log.Ok() || !veltemu::LoadProfile(profile, &error)) {
-        std::fprintf(stderr, "virtual TV: %s\n", error.c_str());
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return RunBenchmarksOnTv(argc, argv, profile);
 }

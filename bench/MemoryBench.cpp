@@ -97,15 +97,5 @@ BENCHMARK(BM_ResidentMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    BenchLogFile log;
-    std::string error = log.Error();
-    Json::Value profile(Json::objectValue);
-    profile["paths"]["root"] = "/tmp/velt-bench-root";
-    if (!log.Ok() || !veltemu::LoadProfile(profile, &error)) {
-        std::fprintf(stderr, "virtual TV: %s\n", error.c_str());
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return RunBenchmarksOnTv(argc, argv, Json::Value(Json::objectValue));
 }

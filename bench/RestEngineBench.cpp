@@ -200,9 +200,7 @@ int main(int argc, char** argv)
 {
     BenchLogFile log;
     std::string error = log.Error();
-    Json::Value profile(Json::objectValue);
-    profile["paths"]["root"] = "/tmp/velt-bench-root";
-    if (!log.Ok() || !veltemu::LoadProfile(profile, &error)) {
+    if (!log.Ok() || !BenchLoadTv(Json::Value(Json::objectValue), &error)) {
         std::fprintf(stderr, "virtual TV: %s\n", error.c_str());
         return 1;
     }

@@ -242,6 +242,26 @@ TvServiceSection& Section()
     return *section;
 }
 
+// The fetched tags of the first service that matches (and its id); 1, or 0
+// when none matches, or the injected code of operation.
+int FindFirst(const char* operation, const TCCriteriaHelper& criteria, TCServiceData& data, TCServiceId* serviceId)
+{
+    int code = 0;
+    if (EmuFailed(operation, &code)) {
+        return code;
+    }
+    std::lock_guard<std::mutex> lock(Section().Mutex());
+    const EmuServiceRecord* record = Section().FirstMatchLocked(criteria);
+    if (record == nullptr) {
+        return 0;
+    }
+    data = EmuFetchedData(*record, criteria);
+    if (serviceId != nullptr) {
+        *serviceId = EmuServiceIdOf(*record);
+    }
+    return 1;
+}
+
 // Records a call that changes the TV (the section's mutex held): the result
 // answered, and the injected code when it failed.
 Json::Value& Record(const char* call, bool failed, int code, int result)
@@ -351,18 +371,7 @@ public:
 
     int GetOptimumService(const TCCriteriaHelper& criteria, TCServiceData& data, TCService& service) override
     {
-        int code = 0;
-        if (EmuFailed("GetOptimumService", &code)) {
-            return code;
-        }
-        std::lock_guard<std::mutex> lock(Section().Mutex());
-        const EmuServiceRecord* record = Section().FirstMatchLocked(criteria);
-        if (record == nullptr) {
-            return 0;
-        }
-        data = EmuFetchedData(*record, criteria);
-        service.nServiceId = EmuServiceIdOf(*record);
-        return 1;
+        return FindFirst("GetOptimumService", criteria, data, &service.nServiceId);
     }
 
     int SetService(const TCService& service, int, int, const std::string& appId) override
@@ -422,17 +431,7 @@ class Service : public IService {
 public:
     int FindService(const TCCriteriaHelper& criteria, TCServiceData& data, int) override
     {
-        int code = 0;
-        if (EmuFailed("FindService", &code)) {
-            return code;
-        }
-        std::lock_guard<std::mutex> lock(Section().Mutex());
-        const EmuServiceRecord* record = Section().FirstMatchLocked(criteria);
-        if (record == nullptr) {
-            return 0;
-        }
-        data = EmuFetchedData(*record, criteria);
-        return 1;
+        return FindFirst("FindService", criteria, data, nullptr);
     }
 };
 

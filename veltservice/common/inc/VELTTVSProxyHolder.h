@@ -29,6 +29,9 @@ public:
     bool m_checkSourceControlproxy();
     bool m_checkServiceNavigationproxy();
     bool m_checkServiceproxy();
+    // The service, source-control and navigation proxies a tune needs, in that
+    // order; the first missing one logs its text and the answer is false.
+    bool m_checkTuneProxies(const char* szNoService, const char* szNoSource, const char* szNoNavigation);
 
     // The current TV-service source: the source state must read 1 and not
     // SOURCE_STATE_NONE, then the current source must be read.

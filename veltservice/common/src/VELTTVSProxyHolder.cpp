@@ -103,6 +103,24 @@ bool CVELTTVSProxyHolder::m_checkServiceproxy()
     return true;
 }
 
+bool CVELTTVSProxyHolder::m_checkTuneProxies(const char* szNoService, const char* szNoSource,
+                                            const char* szNoNavigation)
+{
+    if (!m_checkServiceproxy()) {
+        VELT_LOGE("%s", szNoService);
+        return false;
+    }
+    if (!m_checkSourceControlproxy()) {
+        VELT_LOGE("%s", szNoSource);
+        return false;
+    }
+    if (!m_checkServiceNavigationproxy()) {
+        VELT_LOGE("%s", szNoNavigation);
+        return false;
+    }
+    return true;
+}
+
 ISourceControl* CVELTTVSProxyHolder::m_SourceControl() const
 {
     std::lock_guard<std::mutex> lock(m_proxyMutex);

@@ -370,16 +370,7 @@ bool CVELTTVSMediator::SetSourcenSeek(_PL_WINDOW_Source eSource, _PL_WINDOW_SEEK
 
 bool CVELTTVSMediator::SetChannel(int nMajor, int nMinor)
 {
-    if (!m_checkServiceproxy()) {
-        VELT_LOGE("Serviceproxy is NULL");
-        return false;
-    }
-    if (!m_checkSourceControlproxy()) {
-        VELT_LOGE("SourceControlproxy is NULL");
-        return false;
-    }
-    if (!m_checkServiceNavigationproxy()) {
-        VELT_LOGE("ServiceNavigationproxy is NULL");
+    if (!m_checkTuneProxies("Serviceproxy is NULL", "SourceControlproxy is NULL", "ServiceNavigationproxy is NULL")) {
         return false;
     }
     TCCriteriaHelper criteria;

@@ -165,16 +165,9 @@ bool CVELTTuneHelper::m_setChannel(action& act)
         return false;
     }
     VELT_LOGI("CVELTTuneHelper::SetChannel IN, major = %d, minor = %d", nMajor, nMinor);
-    if (!m_checkServiceproxy()) {
-        VELT_LOGE("CVELTTuneHelper::SetChannel Serviceproxy is NULL");
-        return false;
-    }
-    if (!m_checkSourceControlproxy()) {
-        VELT_LOGE("CVELTTuneHelper::SetChannel SourceControlproxy is NULL");
-        return false;
-    }
-    if (!m_checkServiceNavigationproxy()) {
-        VELT_LOGE("CVELTTuneHelper::SetChannel ServiceNavigationproxy is NULL");
+    if (!m_checkTuneProxies("CVELTTuneHelper::SetChannel Serviceproxy is NULL",
+                            "CVELTTuneHelper::SetChannel SourceControlproxy is NULL",
+                            "CVELTTuneHelper::SetChannel ServiceNavigationproxy is NULL")) {
         return false;
     }
     TCServiceId serviceId = TC_SERVICE_ID_INVALID;
