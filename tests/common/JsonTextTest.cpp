@@ -89,3 +89,18 @@ TEST(JsonTextTest, StyledTextIsJsoncppsStyledText)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(JsonTextTest, TextsTheReaderRefusesAreNotJson)
+{
+    // Deep nesting makes jsoncpp throw; outside answers must not end the thread reading them.
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    for (const std::string& text : {deep, std::string("{\"a\": "), std::string("not json")}) {
+        Json::Value value(7);
+        EXPECT_FALSE(VELTParseJson(text, value)) << text.substr(0, 20);
+        EXPECT_TRUE(value.isNull());
+    }
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "VELTJsonText.h"
 
 #include <cstring>
+#include <exception>
 #include <memory>
 
 namespace {
@@ -127,11 +128,16 @@ bool VELTParseJson(const std::string& text, Json::Value& out)
     // One reader per thread: making one costs more than a small parse.
     thread_local const std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
     out = Json::Value();
-    if (!reader->parse(text.data(), text.data() + text.size(), &out, nullptr)) {
-        out = Json::Value();
-        return false;
+    try {
+        if (reader->parse(text.data(), text.data() + text.size(), &out, nullptr)) {
+            return true;
+        }
+    } catch (const std::exception&) {
+        // jsoncpp throws for texts nested beyond its depth limit; outside
+        // answers (content server, operator box) must not end a thread.
     }
-    return true;
+    out = Json::Value();
+    return false;
 }
 
 std::string VELTOneLineJson(const Json::Value& value)

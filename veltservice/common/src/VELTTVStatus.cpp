@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "VELTJsonAccessor.h"
+#include "VELTJsonText.h"
 #include "VELTLog.h"
 #include "VELTPlatformString.h"
 
@@ -101,9 +102,7 @@ void CVELTTVStatus::m_GetRemoteContentMSOAPI()
     }
     Json::Value request(Json::objectValue);
     request["activityID"] = 0;
-    Json::StreamWriterBuilder writer;
-    writer["indentation"] = "";
-    const std::string strParam = Json::writeString(writer, request);
+    const std::string strParam = VELTOneLineJson(request);
     VELT_LOGI("[m_GetRemoteContentMSOAPI]param FastWriter = %s", strParam.c_str());
     std::string strResult;
     pMso->GetConfiguration(strParam, strResult);  // the answer text decides, not the flag

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "VELTJsonAccessor.h"
+#include "VELTJsonText.h"
 #include "VELTLog.h"
 #include "VELTPlatformString.h"
 #include "VELTSystemConfigKeys.h"
@@ -96,12 +97,6 @@ bool ParseLowByte(const std::string& strValue, int* pOut)
     return true;
 }
 
-std::string OneLine(const Json::Value& value)
-{
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
-    return Json::writeString(builder, value);
-}
 
 const Json::Value& Params(const action& act)
 {
@@ -627,7 +622,7 @@ Json::Value CVELTProductInfoMediator::m_GetMobileZQInfo(action& act)
     VELT_LOGI("m_GetMobileZQInfo strPPAllowViewValue = %s", strPPAllowViewValue.c_str());
     jsonInfo["pp-allow-view"] = strPPAllowViewValue;
 
-    VELT_LOGI("m_GetMobileZQInfo info = %s", OneLine(jsonInfo).c_str());
+    VELT_LOGI("m_GetMobileZQInfo info = %s", VELTOneLineJson(jsonInfo).c_str());
     return jsonInfo;
 }
 
@@ -657,7 +652,7 @@ Json::Value CVELTProductInfoMediator::m_GetMobileZQTuneInfo(action&)
     }
     jsonInfo["mso_config"] = nSource;
 
-    VELT_LOGI("m_GetMobileZQTuneInfo info = %s", OneLine(jsonInfo).c_str());
+    VELT_LOGI("m_GetMobileZQTuneInfo info = %s", VELTOneLineJson(jsonInfo).c_str());
     return jsonInfo;
 }
 

@@ -11,6 +11,7 @@
 
 #include "VELTEnvelope.h"
 #include "VELTJsonAccessor.h"
+#include "VELTJsonText.h"
 #include "VELTLog.h"
 
 namespace fs = std::filesystem;
@@ -46,18 +47,6 @@ bool ReadWholeFile(const std::string& strPath, std::string* pText)
         pText->append(block, nRead);
     }
     return true;
-}
-
-bool ParseJson(const std::string& strText, Json::Value* pValue)
-{
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    try {
-        return reader->parse(strText.data(), strText.data() + strText.size(), pValue, &errors);
-    } catch (const std::exception&) {
-        return false;  // nested beyond the reader's depth limit
-    }
 }
 
 // Resolves every "..", "." and symbolic link; true when the result lies
@@ -151,7 +140,7 @@ Json::Value CVELTVDUtilMediator::m_IsAvailableAddToHome(const Json::Value& param
         return jsonAnswer;
     }
     Json::Value jsonList;
-    if (!ParseJson(strText, &jsonList)) {
+    if (!VELTParseJson(strText, jsonList)) {
         VELT_LOGE("[CVELTVDUtilMediator]  json parse fail");
         return jsonAnswer;
     }
