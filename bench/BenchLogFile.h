@@ -14,6 +14,7 @@ public:
     ~BenchLogFile();  // shuts the virtual TV down, then removes the file
     bool Ok() const { return m_error.empty(); }
     const std::string& Error() const { return m_error; }
+    const std::string& Path() const { return m_path; }
 
 private:
     std::string m_path;

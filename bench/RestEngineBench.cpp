@@ -9,6 +9,7 @@
 
 #include <dirent.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -76,10 +77,10 @@ double ThreadCpuSeconds(const std::string& name)
     return seconds;
 }
 
-double CallingThreadCpuSeconds()
+double CpuSeconds(int who)
 {
     rusage usage;
-    getrusage(RUSAGE_THREAD, &usage);
+    getrusage(who, &usage);
     return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
@@ -92,12 +93,39 @@ void ReportConnections(benchmark::State& state)
     g_server.ClearRecords();
 }
 
-void BM_RestEngine(benchmark::State& state)
+// Where the engine's log lines go while it is measured: to the log file as in
+// normal operation, or formatted and drained as always but written to
+// /dev/null, which shows what writing them to the file costs.
+enum class LogMode { File, Discarded };
+
+const std::string* g_logPath = nullptr;
+
+off_t FileBytes(const std::string& path)
 {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 ? info.st_size : 0;
+}
+
+bool SetLogMode(LogMode mode, std::string* error)
+{
+    return veltemu::SetLogFile(mode == LogMode::Discarded ? "/dev/null" : *g_logPath, error);
+}
+
+void RunEngine(benchmark::State& state, LogMode mode)
+{
+    std::string error;
+    if (!SetLogMode(mode, &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
     g_server.ClearRecords();
     CVELTRestMediator* rest = CVELTRestMediator::GetInstance();
     CVELTEventForwarder::SetListener(OnEvent);
+    veltemu::FlushLog();
+    const off_t logBefore = FileBytes(*g_logPath);
     const double cpuBefore = ThreadCpuSeconds("velt-http");
+    const double writerBefore = ThreadCpuSeconds("velt-tv-log");
+    const double processBefore = CpuSeconds(RUSAGE_SELF);
     long nextId = 0;
     for (auto _ : state) {
         {
@@ -129,22 +157,36 @@ void BM_RestEngine(benchmark::State& state)
     const double cpu = ThreadCpuSeconds("velt-http") - cpuBefore;
     CVELTEventForwarder::SetListener(nullptr);
     veltemu::FlushLog();
-    state.counters["worker_cpu_us_per_request"] = cpu * 1e6 / static_cast<double>(state.iterations() * kRequests);
+    const double writerCpu = ThreadCpuSeconds("velt-tv-log") - writerBefore;
+    const double processCpu = CpuSeconds(RUSAGE_SELF) - processBefore;
+    const double requests = static_cast<double>(state.iterations() * kRequests);
+    state.counters["worker_cpu_us_per_request"] = cpu * 1e6 / requests;
+    state.counters["log_writer_cpu_us_per_request"] = writerCpu * 1e6 / requests;
+    state.counters["process_cpu_us_per_request"] = processCpu * 1e6 / requests;
+    if (mode == LogMode::File) {
+        state.counters["log_bytes_per_request"] = static_cast<double>(FileBytes(*g_logPath) - logBefore) / requests;
+    }
     state.SetItemsProcessed(state.iterations() * kRequests);
     ReportConnections(state);
+    if (!SetLogMode(LogMode::File, &error)) {
+        state.SkipWithError(error.c_str());
+    }
 }
+
+void BM_RestEngine(benchmark::State& state) { RunEngine(state, LogMode::File); }
+void BM_EngineLogDiscarded(benchmark::State& state) { RunEngine(state, LogMode::Discarded); }
 
 void BM_MinimalCurl(benchmark::State& state)
 {
     g_server.ClearRecords();
-    const double cpuBefore = CallingThreadCpuSeconds();
+    const double cpuBefore = CpuSeconds(RUSAGE_THREAD);
     for (auto _ : state) {
         if (RunMinimalCurlClient(g_url, kRequests, kInFlight) != kRequests) {
             state.SkipWithError("not every request succeeded");
         }
     }
     state.counters["thread_cpu_us_per_request"] =
-        (CallingThreadCpuSeconds() - cpuBefore) * 1e6 / static_cast<double>(state.iterations() * kRequests);
+        (CpuSeconds(RUSAGE_THREAD) - cpuBefore) * 1e6 / static_cast<double>(state.iterations() * kRequests);
     state.SetItemsProcessed(state.iterations() * kRequests);
     ReportConnections(state);
 }
@@ -173,6 +215,7 @@ void BM_Wrk(benchmark::State& state)
 }
 
 BENCHMARK(BM_RestEngine)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Apply(MedianOfThree);
+BENCHMARK(BM_EngineLogDiscarded)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Apply(MedianOfThree);
 BENCHMARK(BM_MinimalCurl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Apply(MedianOfThree);
 BENCHMARK(BM_Wrk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
@@ -199,6 +242,7 @@ public:
 int main(int argc, char** argv)
 {
     BenchLogFile log;
+    g_logPath = &log.Path();
     std::string error = log.Error();
     if (!log.Ok() || !BenchLoadTv(Json::Value(Json::objectValue), &error)) {
         std::fprintf(stderr, "virtual TV: %s\n", error.c_str());
@@ -220,6 +264,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     const double engine = g_rates["BM_RestEngine"];
+    const double discarded = g_rates["BM_EngineLogDiscarded"];
     const double minimal = g_rates["BM_MinimalCurl"];
     const double wrk = g_rates["wrk"];
     std::printf("\nrequests per second: engine %.0f, minimal libcurl client %.0f, wrk %.0f\n", engine, minimal, wrk);
@@ -228,6 +273,7 @@ int main(int argc, char** argv)
     }
     if (minimal > 0) {
         std::printf("engine / minimal = %.2f (goal >= 0.60)\n", engine / minimal);
+        std::printf("engine, lines to /dev/null / minimal = %.2f\n", discarded / minimal);
     }
     g_server.Stop();
     return 0;

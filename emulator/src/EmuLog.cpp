@@ -170,13 +170,14 @@ char* DecimalBefore(char* end, int value)
     return end;
 }
 
-// Formats fmt (simple conversions only, as vsnprintf would) into out when
-// out is not null; answers the length either way.
-std::size_t FormatSimple(char* out, const char* fmt, va_list* ap)
+// Formats fmt (simple conversions only, as vsnprintf would) into out, as far
+// as room bytes go; answers the whole length, so a caller whose text did not
+// fit can make room and format again.
+std::size_t FormatSimple(char* out, std::size_t room, const char* fmt, va_list* ap)
 {
     std::size_t len = 0;
     auto put = [&](const char* text, std::size_t n) {
-        if (out != nullptr) {
+        if (len + n <= room) {
             std::memcpy(out + len, text, n);
         }
         len += n;
@@ -250,9 +251,13 @@ int FormatLine(int prio, const char* tag, const char* fmt, va_list ap)
     va_copy(again, args);
     int body;
     if (OnlySimpleConversions(rest)) {
-        const std::size_t bodyLen = FormatSimple(nullptr, rest, &again);  // measures
-        reserve(bodyLen);
-        FormatSimple(buf + bodyAt, rest, &args);
+        // One pass for lines that fit the buffer, a second only for longer ones.
+        const std::size_t room = cap > bodyAt + 2 ? cap - bodyAt - 2 : 0;
+        const std::size_t bodyLen = FormatSimple(buf + bodyAt, room, rest, &args);
+        if (bodyAt + bodyLen + 2 > cap) {
+            reserve(bodyLen);
+            FormatSimple(buf + bodyAt, bodyLen, rest, &again);
+        }
         buf[bodyAt + bodyLen] = '\0';
         body = static_cast<int>(bodyLen);
     } else {

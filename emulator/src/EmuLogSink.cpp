@@ -91,6 +91,27 @@ void AppendRecord(std::string* out, std::uint64_t number, const char* line, std:
     out->append(line, len);
 }
 
+bool Earlier(const Record& a, const Record& b) { return a.number < b.number; }
+
+// Each buffer's records are in number order already (one thread numbers its
+// lines one after the other), so merging the runs orders them all in fewer
+// steps than a sort. runs: where each run starts in records.
+void MergeRuns(std::vector<Record>* records, std::vector<std::size_t>* runs)
+{
+    runs->push_back(records->size());
+    while (runs->size() > 2) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i + 1 < runs->size(); i += 2) {
+            const std::size_t end = i + 2 < runs->size() ? (*runs)[i + 2] : (*runs)[i + 1];
+            std::inplace_merge(records->begin() + (*runs)[i], records->begin() + (*runs)[i + 1],
+                               records->begin() + end, Earlier);
+            (*runs)[kept++] = (*runs)[i];
+        }
+        (*runs)[kept++] = records->size();
+        runs->resize(kept);
+    }
+}
+
 void ParseRecords(const std::string& data, std::vector<Record>* out)
 {
     std::size_t at = 0;
@@ -249,6 +270,7 @@ private:
     {
         const std::uint64_t end = m_next.load();
         m_records.clear();
+        m_runs.assign(1, 0);
         ParseRecords(m_held, &m_records);
         {
             std::lock_guard<std::mutex> lock(m_registryMutex);
@@ -261,6 +283,7 @@ private:
                     log->records.swap(log->drained);
                     retired = log->retired;
                 }
+                m_runs.push_back(m_records.size());
                 ParseRecords(log->drained, &m_records);
                 if (retired) {
                     m_retired.push_back(log);  // freed once its lines are out
@@ -270,8 +293,7 @@ private:
             }
             m_logs.resize(kept);
         }
-        std::sort(m_records.begin(), m_records.end(),
-                  [](const Record& a, const Record& b) { return a.number < b.number; });
+        MergeRuns(&m_records, &m_runs);
         std::string held;
         for (const Record& record : m_records) {
             if (record.number < end) {
@@ -364,6 +386,7 @@ private:
 
     std::mutex m_drainMutex;  // all below up to m_wakeMutex; taken before m_registryMutex
     std::vector<Record> m_records;
+    std::vector<std::size_t> m_runs;  // where each buffer's records start in m_records
     std::vector<ThreadLog*> m_retired;
     std::string m_held;  // records numbered at or after the last drain's end
     std::string m_out;

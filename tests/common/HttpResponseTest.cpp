@@ -26,6 +26,8 @@ const HeaderCase kHeaderCases[] = {
     // A status line that does not scan ends the search: the defaults stay.
     {"junk HTTP/1.1 500 Bad\r\nHTTP/1.1 201 Created\r\n", VELTStatusLineRule::AnyHttp, -1, "unset", R"(null)"},
     {"Server: a:b:c\r\n", VELTStatusLineRule::AnyHttp, -1, "unset", R"({"Server": "a:b:c"})"},
+    // A last line without its line end still counts.
+    {"HTTP/1.1 200 OK\r\n\nK: v", VELTStatusLineRule::AnyHttp, 200, "OK", R"({"K": "v"})"},
     {"HTTP/1.0 503 Busy\r\n", VELTStatusLineRule::Http1Only, 503, "Busy", R"(null)"},
     {"HTTP/1.1 200 OK\r\nK: v\r\n", VELTStatusLineRule::Http1Only, 200, "OK", R"({"K": "v"})"},
     // The library's own engine understands only HTTP/1.x status lines.

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <sstream>
 
 #include "VELTJsonText.h"
 #include "VELTLog.h"
@@ -79,10 +78,15 @@ void VELTParseHeaderBlock(const std::string& strHeaderText, VELTStatusLineRule e
                           int32_t& nStatus, std::string& strReason)
 {
     bool bStatusDone = false;
-    std::istringstream lines(strHeaderText);
-    std::string raw;
-    while (std::getline(lines, raw, '\n')) {
-        const std::string piece = Trim(raw);
+    // Lines as std::getline splits them: a last line without '\n' counts, a
+    // final '\n' opens none.
+    for (size_t at = 0; at < strHeaderText.size();) {
+        size_t end = strHeaderText.find('\n', at);
+        if (end == std::string::npos) {
+            end = strHeaderText.size();
+        }
+        const std::string piece = Trim(strHeaderText.substr(at, end - at));
+        at = end + 1;
         VELT_LOGI("find the str = %s", piece.c_str());
         if (!bStatusDone) {
             bStatusDone = eRule == VELTStatusLineRule::AnyHttp ? ScanAnyHttpStatus(piece, nStatus, strReason)
@@ -153,12 +157,15 @@ Json::Value VELTComposeResponse(const VELTResponseInput& input, CURLcode result,
     VELT_LOGI("reason = %s", input.strReason.c_str());
     VELT_LOGI("strHeaders = %s", VELTStyledJson(input.headers).c_str());
 
+    // Keys and fixed texts are literals: StaticString spares a copy of each
+    // for every reply.
+    using Key = Json::StaticString;
     Json::Value root(Json::objectValue);
-    root["id"] = "RestResponse";
-    Json::Value& rsp = root["rsp"];
-    rsp["requrl"] = input.strUrl;
-    rsp["id"] = input.strReqId;
-    rsp["source"] = "network";
+    root[Key("id")] = Key("RestResponse");
+    Json::Value& rsp = root[Key("rsp")];
+    rsp[Key("requrl")] = input.strUrl;
+    rsp[Key("id")] = input.strReqId;
+    rsp[Key("source")] = Key("network");
 
     if (result != CURLE_OK) {
         const char* strError = curl_easy_strerror(result);
@@ -167,19 +174,20 @@ Json::Value VELTComposeResponse(const VELTResponseInput& input, CURLcode result,
         } else {
             VELT_LOGE("vdcurl is error, Error code: %d,MESSAGE: %s", static_cast<int>(result), strError);
         }
-        rsp["status"] = static_cast<int>(result);
-        rsp["reason"] = strError;
-        rsp["data"]["status"] = static_cast<int>(result);
-        rsp["data"]["reason"] = strError;
-        rsp["data"]["uri"] = input.strFullurl;
-        rsp["stat"] = "fail";
+        rsp[Key("status")] = static_cast<int>(result);
+        rsp[Key("reason")] = strError;
+        Json::Value& data = rsp[Key("data")];
+        data[Key("status")] = static_cast<int>(result);
+        data[Key("reason")] = strError;
+        data[Key("uri")] = input.strFullurl;
+        rsp[Key("stat")] = Key("fail");
         return root;
     }
-    rsp["status"] = input.nStatus;
-    rsp["reason"] = input.strReason;
-    rsp["headers"] = input.headers;
-    rsp["data"] = ParseBody(input.strRcvBody);
-    rsp["uri"] = input.strFullurl;
+    rsp[Key("status")] = input.nStatus;
+    rsp[Key("reason")] = input.strReason;
+    rsp[Key("headers")] = input.headers;
+    rsp[Key("data")] = ParseBody(input.strRcvBody);
+    rsp[Key("uri")] = input.strFullurl;
     return root;
 }
 
