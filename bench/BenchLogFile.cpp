@@ -28,6 +28,8 @@ BenchLogFile::~BenchLogFile()
     }
 }
 
+void SettleFileWrites() { sync(); }
+
 void MedianOfThree(benchmark::internal::Benchmark* benchmark)
 {
     benchmark->Repetitions(3)->ReportAggregatesOnly(true);

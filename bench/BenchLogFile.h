@@ -21,6 +21,10 @@ private:
     std::string m_error;
 };
 
+// Writes back the dirty pages of earlier runs before a run that writes a file:
+// otherwise it is throttled for what others wrote.
+void SettleFileWrites();
+
 // Three rounds, only their median reported: the machine may be shared.
 // Use: BENCHMARK(...)->Apply(MedianOfThree);
 void MedianOfThree(benchmark::internal::Benchmark* benchmark);

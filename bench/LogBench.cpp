@@ -26,6 +26,7 @@ const int kLinesPerRound = 10000;
 
 void BM_VeltLog_Literal(benchmark::State& state)
 {
+    SettleFileWrites();
     for (auto _ : state) {
         for (int i = 0; i < kLinesPerRound; ++i) {
             VELT_LOGI("m_SocketCallback IN");
@@ -37,6 +38,7 @@ void BM_VeltLog_Literal(benchmark::State& state)
 
 void BM_VeltLog_Formatted(benchmark::State& state)
 {
+    SettleFileWrites();
     for (auto _ : state) {
         for (int i = 0; i < kLinesPerRound; ++i) {
             VELT_LOGI("request url = %s, status = %d", kUrl, 200);
@@ -69,6 +71,7 @@ spdlog::logger& Spdlog()
 
 void BM_Spdlog_Literal(benchmark::State& state)
 {
+    SettleFileWrites();
     spdlog::logger& logger = Spdlog();
     for (auto _ : state) {
         for (int i = 0; i < kLinesPerRound; ++i) {
@@ -81,6 +84,7 @@ void BM_Spdlog_Literal(benchmark::State& state)
 
 void BM_Spdlog_Formatted(benchmark::State& state)
 {
+    SettleFileWrites();
     spdlog::logger& logger = Spdlog();
     for (auto _ : state) {
         for (int i = 0; i < kLinesPerRound; ++i) {

@@ -94,9 +94,11 @@ void ReportConnections(benchmark::State& state)
 }
 
 // Where the engine's log lines go while it is measured: to the log file as in
-// normal operation, or formatted and drained as always but written to
-// /dev/null, which shows what writing them to the file costs.
-enum class LogMode { File, Discarded };
+// normal operation; formatted and drained as always but written to /dev/null,
+// which shows what writing the file costs; or nowhere, __dlog_print failing
+// through the virtual TV's failure injection, which shows what the lines cost
+// (each call still looks up the failure table).
+enum class LogMode { File, Discarded, None };
 
 const std::string* g_logPath = nullptr;
 
@@ -108,7 +110,10 @@ off_t FileBytes(const std::string& path)
 
 bool SetLogMode(LogMode mode, std::string* error)
 {
-    return veltemu::SetLogFile(mode == LogMode::Discarded ? "/dev/null" : *g_logPath, error);
+    Json::Value failures;
+    failures["failures"]["__dlog_print"] = mode == LogMode::None ? Json::Value(-1) : Json::Value();
+    return veltemu::SetLogFile(mode == LogMode::Discarded ? "/dev/null" : *g_logPath, error) &&
+           veltemu::MergeProfile(failures, error);
 }
 
 void RunEngine(benchmark::State& state, LogMode mode)
@@ -118,6 +123,7 @@ void RunEngine(benchmark::State& state, LogMode mode)
         state.SkipWithError(error.c_str());
         return;
     }
+    SettleFileWrites();
     g_server.ClearRecords();
     CVELTRestMediator* rest = CVELTRestMediator::GetInstance();
     CVELTEventForwarder::SetListener(OnEvent);
@@ -175,6 +181,7 @@ void RunEngine(benchmark::State& state, LogMode mode)
 
 void BM_RestEngine(benchmark::State& state) { RunEngine(state, LogMode::File); }
 void BM_EngineLogDiscarded(benchmark::State& state) { RunEngine(state, LogMode::Discarded); }
+void BM_EngineWithoutLog(benchmark::State& state) { RunEngine(state, LogMode::None); }
 
 void BM_MinimalCurl(benchmark::State& state)
 {
@@ -216,6 +223,7 @@ void BM_Wrk(benchmark::State& state)
 
 BENCHMARK(BM_RestEngine)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Apply(MedianOfThree);
 BENCHMARK(BM_EngineLogDiscarded)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Apply(MedianOfThree);
+BENCHMARK(BM_EngineWithoutLog)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Apply(MedianOfThree);
 BENCHMARK(BM_MinimalCurl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Apply(MedianOfThree);
 BENCHMARK(BM_Wrk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
@@ -265,6 +273,7 @@ int main(int argc, char** argv)
 
     const double engine = g_rates["BM_RestEngine"];
     const double discarded = g_rates["BM_EngineLogDiscarded"];
+    const double withoutLog = g_rates["BM_EngineWithoutLog"];
     const double minimal = g_rates["BM_MinimalCurl"];
     const double wrk = g_rates["wrk"];
     std::printf("\nrequests per second: engine %.0f, minimal libcurl client %.0f, wrk %.0f\n", engine, minimal, wrk);
@@ -273,7 +282,8 @@ int main(int argc, char** argv)
     }
     if (minimal > 0) {
         std::printf("engine / minimal = %.2f (goal >= 0.60)\n", engine / minimal);
-        std::printf("engine, lines to /dev/null / minimal = %.2f\n", discarded / minimal);
+        std::printf("engine, lines to /dev/null / minimal = %.2f, engine without log lines / minimal = %.2f\n",
+                    discarded / minimal, withoutLog / minimal);
     }
     g_server.Stop();
     return 0;
