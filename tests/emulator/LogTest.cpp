@@ -32,6 +32,24 @@ struct LogLine {
     std::string message;
 };
 
+// Joins the logging threads, writes out every line, sends the log back to
+// standard error and answers the lines of the file at path.
+std::vector<std::string> FinishFileLog(std::vector<std::thread>& threads, const std::string& path)
+{
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    veltemu::FlushLog();
+    std::string error;
+    EXPECT_TRUE(veltemu::SetLogFile("", &error)) << error;
+    std::ifstream file(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 // Parses "MM-DD HH:MM:SS.mmm P/TAG(PID:TID): message".
 bool ParseLine(const std::string& line, LogLine* out)
 {
@@ -181,16 +199,8 @@ TEST_F(LogTest, FileSinkGetsEveryLineWhole)
             }
         });
     }
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
-    veltemu::FlushLog();
-    ASSERT_TRUE(veltemu::SetLogFile("", &error)) << error;
-
-    std::ifstream file(path);
-    std::string line;
     int count = 0;
-    while (std::getline(file, line)) {
+    for (const std::string& line : FinishFileLog(threads, path)) {
         if (line.find("/SINK(") != std::string::npos) {
             LogLine parsed;
             EXPECT_TRUE(ParseLine(line, &parsed) && EndsWith(parsed.message, " padding padding")) << line;
@@ -226,17 +236,9 @@ TEST_F(LogTest, ManyThreadsLinesArriveWholeAndInOrder)
     for (int relay = 0; relay < 50; ++relay) {  // each in a fresh thread, one after another
         std::thread([relay] { __dlog_print(LOG_ID_MAIN, DLOG_INFO, "RELAY", "relay %d\n", relay); }).join();
     }
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
-    veltemu::FlushLog();
-    ASSERT_TRUE(veltemu::SetLogFile("", &error)) << error;
-
-    std::ifstream file(path);
-    std::string line;
     std::vector<int> next(kThreads, 0);
     int relays = 0;
-    while (std::getline(file, line)) {
+    for (const std::string& line : FinishFileLog(threads, path)) {
         LogLine parsed;
         ASSERT_TRUE(ParseLine(line, &parsed)) << line.substr(0, 200);
         int t = -1;

@@ -39,6 +39,12 @@ public:
     // Switches to a TV-service source (0 .. 31) with the app id "NoAppId";
     // appId is only logged.
     bool m_setSourceOnly(ESource eSource, const std::string& appId);
+    // The optimum service for a channel number through the working navigation
+    // proxy, and its service id (TC_SERVICE_ID_INVALID when the service data
+    // holds none). False when the criteria cannot be made, or, with szNotFound
+    // logged, when the TV service finds no service.
+    bool m_findOptimumService(int nMajor, int nMinor, const char* szNotFound, TCService& service,
+                              TCServiceId& serviceId);
     // Sets the TV mode to (antenna, service) when either differs from current;
     // a failure is only logged (it never stops a tune).
     void m_alignTvMode(const TSTvMode& current, int nAntennaMode, int nServiceMode);

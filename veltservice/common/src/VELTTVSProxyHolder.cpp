@@ -121,6 +121,26 @@ bool CVELTTVSProxyHolder::m_checkTuneProxies(const char* szNoService, const char
     return true;
 }
 
+bool CVELTTVSProxyHolder::m_findOptimumService(int nMajor, int nMinor, const char* szNotFound, TCService& service,
+                                               TCServiceId& serviceId)
+{
+    TCCriteriaHelper criteria;
+    criteria.Fetch(SERVICE_DATA_SERVICE_ID);
+    if (!TCNavigationModeHelper::GetOptimumCriteria(static_cast<unsigned short>(nMajor),
+                                                    static_cast<unsigned short>(nMinor), criteria, 0)) {
+        return false;
+    }
+    TCServiceData data;
+    if (m_ServiceNavigation()->GetOptimumService(criteria, data, service) < 1) {
+        VELT_LOGE("%s", szNotFound);
+        return false;
+    }
+    if (!data.Get(SERVICE_DATA_SERVICE_ID, serviceId)) {
+        serviceId = TC_SERVICE_ID_INVALID;
+    }
+    return true;
+}
+
 ISourceControl* CVELTTVSProxyHolder::m_SourceControl() const
 {
     std::lock_guard<std::mutex> lock(m_proxyMutex);

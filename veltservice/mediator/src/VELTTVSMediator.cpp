@@ -373,19 +373,11 @@ bool CVELTTVSMediator::SetChannel(int nMajor, int nMinor)
     if (!m_checkTuneProxies("Serviceproxy is NULL", "SourceControlproxy is NULL", "ServiceNavigationproxy is NULL")) {
         return false;
     }
-    TCCriteriaHelper criteria;
-    criteria.Fetch(SERVICE_DATA_SERVICE_ID);
-    if (!TCNavigationModeHelper::GetOptimumCriteria(static_cast<unsigned short>(nMajor),
-                                                    static_cast<unsigned short>(nMinor), criteria, 0)) {
-        return false;
-    }
-    TCServiceData data;
     TCService service;
-    if (m_ServiceNavigation()->GetOptimumService(criteria, data, service) < 1) {
-        VELT_LOGE("GetOptimumService fail");
+    TCServiceId serviceId = TC_SERVICE_ID_INVALID;
+    if (!m_findOptimumService(nMajor, nMinor, "GetOptimumService fail", service, serviceId)) {
         return false;
     }
-    const TCServiceId serviceId = ServiceIdOf(data);
     VELT_LOGI("SERVICE_ID=[%llu]", serviceId);
 
     _PL_WINDOW_Source ePLSource = PL_WINDOW_SOURCE_TV;

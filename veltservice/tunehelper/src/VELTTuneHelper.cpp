@@ -98,19 +98,9 @@ bool CVELTTuneHelper::m_chooseService(const Json::Value& channel, int nMajor, in
         return true;
     }
     VELT_LOGI("CVELTTuneHelper::SetChannel serviceId is empty && programId is empty");
-    TCCriteriaHelper criteria;
-    criteria.Fetch(SERVICE_DATA_SERVICE_ID);
-    if (!TCNavigationModeHelper::GetOptimumCriteria(static_cast<unsigned short>(nMajor),
-                                                    static_cast<unsigned short>(nMinor), criteria, 0)) {
+    if (!m_findOptimumService(nMajor, nMinor, "CVELTTuneHelper::SetChannel GetOptimumService fail", service,
+                              serviceId)) {
         return false;
-    }
-    TCServiceData data;
-    if (m_ServiceNavigation()->GetOptimumService(criteria, data, service) < 1) {
-        VELT_LOGE("CVELTTuneHelper::SetChannel GetOptimumService fail");
-        return false;
-    }
-    if (!data.Get(SERVICE_DATA_SERVICE_ID, serviceId)) {
-        serviceId = TC_SERVICE_ID_INVALID;
     }
     bFound = true;
     return true;

@@ -39,20 +39,12 @@ void CVELTRFTune::m_SetChannelServiceIdByChannelNumber(const std::string& channe
         VELT_LOGE("ServiceNavigationproxy is NULL");
         return;
     }
-    TCCriteriaHelper criteria;
-    criteria.Fetch(SERVICE_DATA_SERVICE_ID);
-    if (!TCNavigationModeHelper::GetOptimumCriteria(static_cast<unsigned short>(major),
-                                                    static_cast<unsigned short>(minor), criteria, 0)) {
-        return;
-    }
-    TCServiceData data;
     TCService service;
-    if (m_ServiceNavigation()->GetOptimumService(criteria, data, service) < 1) {
-        VELT_LOGE("CVELTTuneHelper::SetChannel GetOptimumService fail");
+    TCServiceId serviceId = TC_SERVICE_ID_INVALID;
+    if (!m_findOptimumService(major, minor, "CVELTTuneHelper::SetChannel GetOptimumService fail", service,
+                              serviceId)) {
         return;
     }
-    unsigned long long serviceId = TC_SERVICE_ID_INVALID;
-    data.Get(SERVICE_DATA_SERVICE_ID, serviceId);
     m_SetChannel(serviceId);
 }
 
