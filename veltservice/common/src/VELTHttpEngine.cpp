@@ -530,8 +530,12 @@ template <class Record>
 size_t CVELTHttpEngine<Record>::m_headerCallback(void* ptr, size_t size, size_t nmemb, void* userdata)
 {
     VELT_LOGI("m_headerCallback IN");
-    if (userdata != nullptr && ptr != nullptr && size * nmemb > 0) {
-        std::string strLine(static_cast<const char*>(ptr), size * nmemb);
+    // Only an "errorcode" line is watched: other header lines are not copied.
+    static const char kWatched[] = "errorcode";
+    const size_t nBytes = size * nmemb;
+    if (userdata != nullptr && ptr != nullptr && nBytes >= sizeof(kWatched) - 1 &&
+        std::memcmp(ptr, kWatched, sizeof(kWatched) - 1) == 0) {
+        std::string strLine(static_cast<const char*>(ptr), nBytes);
         strLine.erase(strLine.find_last_not_of("\r\n") + 1);
         VELTWatchTokenError(strLine);
     }
