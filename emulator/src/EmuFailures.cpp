@@ -42,6 +42,7 @@ const char* const kPlatformFunctions[] = {
     // The C library's statvfs, for the application-storage folder only (answers -1, errno EIO).
     "statvfs",
     "comss_get_target_group_tag_by_service",
+    "platform_components_is_component",
     // The content-server client's getters (failing: nullptr) and operations (failing: false).
     "BCAPI::GetRemoteContentAPI", "BCAPI::GetRemoteContentMSOAPI", "BCAPI::GetVirtualChannelsAPI",
     "BCAPI::GetMatchFinder",

@@ -77,6 +77,7 @@ EmuSection& EmuTvServiceSection();
 EmuSection& EmuTvServiceSignalsSection();
 EmuSection& EmuMbrSection();
 EmuSection& EmuDevicePowerSection();
+EmuSection& EmuPlatformComponentsSection();
 
 }  // namespace veltemu
 

@@ -35,6 +35,7 @@ const std::vector<EmuSection*>& EmuSections()
         &EmuTvServiceSignalsSection(),
         &EmuMbrSection(),
         &EmuDevicePowerSection(),
+        &EmuPlatformComponentsSection(),
     };
     return *sections;
 }

@@ -2,6 +2,7 @@
 // update and storage, age, game terms, and the pop-up sequences they start.
 #include <gtest/gtest.h>
 
+#include <VELTActionManager.h>
 #include <VELTInterfaceWrapper.h>
 #include <VirtualTV.h>
 
@@ -88,13 +89,13 @@ TEST_F(LaunchChecksTest, TerminatedServiceAndItsPopup)
 
     // The manager's application reference holds at most 127 characters of the id.
     const std::string longId(200, 'x');
-    ASSERT_EQ(LaunchApp(longId)["result"], 1);
     veltemu::Reset();
-    Reply("TERMINATE", 1);
+    CVELTActionManager().uninstallApp(longId);
     ASSERT_EQ(Observe("web_app_actions").size(), 1u);
     EXPECT_EQ(Observe("web_app_actions")[0]["app_id"], longId.substr(0, 127));
 
     Merge(ParseJson(R"({"failures": {"was_uninstall_webapp": -1}})"));
+    ASSERT_EQ(LaunchApp("org.example.gone")["result"], -2);
     EXPECT_EQ(Reply("TERMINATE", 1)["desc"], "[WAS][was_uninstall_webapp] was_uninstall_webapp failed");
 }
 
@@ -139,6 +140,7 @@ TEST_F(LaunchChecksTest, SignInScreenWithoutAnswerEndsAtTheBound)
     EXPECT_TRUE(LogContains("taken as closed"));
 
     Merge(ParseJson(R"({"failures": {"sso_show": -1}})"));
+    EXPECT_EQ(LaunchApp("org.example.login")["result"], 13);
     EXPECT_EQ(Reply("LOGIN", 1)["desc"], "[SSO][sso_show] sso_show error");
 }
 

@@ -393,7 +393,12 @@ TEST_F(RestMediatorTest, TokenErrorHeaderIsRecorded)
     reply.headers = {{"errorcode", "AUT4104"}};
     reply.body = "{}";
     Route("/", reply);
+    // A server an application named by URL does not reach the platform's token state.
     ASSERT_FALSE(WaitResponse(Send(Direct("/token"))).isNull());
+    EXPECT_EQ(Observe("settings")["db/dorn/rest/atoken_state"], "");
+    Json::Value keyPath(Json::objectValue);
+    keyPath["requrl"] = "api/token";
+    ASSERT_FALSE(WaitResponse(Send(keyPath)).isNull());
     EXPECT_EQ(Observe("settings")["db/dorn/rest/atoken_state"], "4104");
 }
 

@@ -47,7 +47,7 @@ protected:
     static void m_TimerCallback(evutil_socket_t fd, short events, void* userdata);
     static void m_EventCallback(evutil_socket_t fd, short events, void* userdata);
     void m_HandleCurlMsg();
-    void m_CancelRequest(std::string reqId);
+    void m_CancelRequest(const VELTTransferKey& key);
     static size_t m_WriteCallback(void* ptr, size_t size, size_t nmemb, void* userdata);
     static size_t m_headerCallback(void* ptr, size_t size, size_t nmemb, void* userdata);
     void m_SendFailRequest(Record* req, std::string reason);
@@ -55,7 +55,7 @@ protected:
     std::thread m_thread;
     CURLM* m_pMulti = nullptr;
     int m_nRunningHandles = 0;
-    std::map<std::string, CURL*> m_mapRequest;
+    std::map<VELTTransferKey, CURL*> m_mapRequest;
     event_base* m_pEventBase = nullptr;
     event* m_pTimerEvent = nullptr;
     event* m_pPipeEvent = nullptr;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // One request of the applications' engine.
@@ -30,6 +31,7 @@ struct stHttpRequest {
     std::string strFullurl;
     int32_t nReqType = 1;          // 1 send, 2 cancel
     std::string strReqUrlKey;      // stored and logged only
+    std::string strCaller;         // the application that sent or cancels it
 };
 
 // One request the library makes for itself; the reply text goes to pfnCallback.
@@ -54,6 +56,20 @@ struct stVeltHttpRequest {
     void (*pfnCallback)(std::string) = nullptr;
     int32_t nReqType = 1;
 };
+
+// Transfers in flight are found by caller and request id: one caller's ids
+// never name another caller's transfers.
+using VELTTransferKey = std::pair<std::string, std::string>;
+
+inline VELTTransferKey VELTKeyOf(const stHttpRequest& req)
+{
+    return {req.strCaller, req.strReqId};
+}
+
+inline VELTTransferKey VELTKeyOf(const stVeltHttpRequest& req)
+{
+    return {std::string(), req.strReqId};  // the library is its only caller
+}
 
 // Frees the header list, then the record.
 template <class Record>

@@ -268,7 +268,7 @@ void CVELTHttpEngine<Record>::m_TakeRecord(Record* req)
     }
     if (req->nReqType == 2) {
         VELT_LOGI("need to cancel request, reqId = %s", req->strReqId.c_str());
-        m_CancelRequest(req->strReqId);
+        m_CancelRequest(VELTKeyOf(*req));
         VELTReleaseRecord(req);
         return;
     }
@@ -289,7 +289,7 @@ void CVELTHttpEngine<Record>::m_TakeRecord(Record* req)
         return;
     }
     m_setTransfers.insert(easy);
-    m_mapRequest.emplace(req->strReqId, easy);  // an id already in flight keeps its entry
+    m_mapRequest.emplace(VELTKeyOf(*req), easy);  // an id already in flight keeps its entry
 }
 
 template <class Record>
@@ -353,7 +353,9 @@ CURL* CVELTHttpEngine<Record>::m_CreateCurlEasyHandle(Record* req)
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION,
                      Traits::kApplicationEngine ? m_headerCallback : m_WriteCallback);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, m_WriteCallback);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &req->strRcvHd);
+    // The watching header callback needs the whole record; the plain one the text.
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA,
+                     Traits::kApplicationEngine ? static_cast<void*>(req) : static_cast<void*>(&req->strRcvHd));
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &req->strRcvBody);
 
     if (Traits::kApplicationEngine) {
@@ -472,7 +474,7 @@ void CVELTHttpEngine<Record>::m_RunOnDone(CURL* easy, CURLcode result)
     using Traits = VELTHttpEngineTraits<Record>;
     Record* req = nullptr;
     curl_easy_getinfo(easy, CURLINFO_PRIVATE, reinterpret_cast<char**>(&req));
-    auto found = m_mapRequest.find(req->strReqId);
+    auto found = m_mapRequest.find(VELTKeyOf(*req));
     if (found != m_mapRequest.end()) {
         m_mapRequest.erase(found);
         if (result == CURLE_OK && !HeaderBlockEnded(req->strRcvHd)) {
@@ -501,10 +503,10 @@ void CVELTHttpEngine<Record>::m_RunOnDone(CURL* easy, CURLcode result)
 }
 
 template <class Record>
-void CVELTHttpEngine<Record>::m_CancelRequest(std::string reqId)
+void CVELTHttpEngine<Record>::m_CancelRequest(const VELTTransferKey& key)
 {
-    VELT_LOGI("m_CancelRequest IN, reqId = %s", reqId.c_str());
-    auto found = m_mapRequest.find(reqId);
+    VELT_LOGI("m_CancelRequest IN, reqId = %s", key.second.c_str());
+    auto found = m_mapRequest.find(key);
     if (found == m_mapRequest.end()) {
         return;
     }
@@ -530,16 +532,19 @@ template <class Record>
 size_t CVELTHttpEngine<Record>::m_headerCallback(void* ptr, size_t size, size_t nmemb, void* userdata)
 {
     VELT_LOGI("m_headerCallback IN");
+    Record* req = static_cast<Record*>(userdata);
     // Only an "errorcode" line is watched: other header lines are not copied.
+    // The token state is the platform's: only its own servers (key paths) may
+    // set it, never a server an application named by URL.
     static const char kWatched[] = "errorcode";
     const size_t nBytes = size * nmemb;
-    if (userdata != nullptr && ptr != nullptr && nBytes >= sizeof(kWatched) - 1 &&
+    if (req != nullptr && req->bSmartTVHeader && ptr != nullptr && nBytes >= sizeof(kWatched) - 1 &&
         std::memcmp(ptr, kWatched, sizeof(kWatched) - 1) == 0) {
         std::string strLine(static_cast<const char*>(ptr), nBytes);
         strLine.erase(strLine.find_last_not_of("\r\n") + 1);
         VELTWatchTokenError(strLine);
     }
-    return AppendReceived(ptr, size, nmemb, userdata, true);
+    return AppendReceived(ptr, size, nmemb, req != nullptr ? &req->strRcvHd : nullptr, true);
 }
 
 template <class Record>

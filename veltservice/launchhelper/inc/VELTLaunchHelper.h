@@ -1,7 +1,8 @@
 // Launches applications after the gating checks, and continues a stored launch
-// when a pop-up answers. CallAPI: the host calls it from one thread at a time;
-// the stored launch is not locked. GetInstance: any thread; creation is
-// serialised by m_instance_mutex.
+// when a pop-up answers. CallAPI: any thread; the stored launch is guarded by
+// m_launchMutex, which a launch leaves while it waits for the sign-in service
+// (VELTLaunchWait.h). GetInstance: any thread; creation is serialised by
+// m_instance_mutex.
 #ifndef VELT_LAUNCHHELPER_LAUNCH_HELPER_H
 #define VELT_LAUNCHHELPER_LAUNCH_HELPER_H
 
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "VELTAction.h"
+#include "VELTLaunchWait.h"
 
 class CVELTLaunchHelper {
 public:
@@ -64,7 +66,14 @@ public:
     Json::Value m_moveDetailPage(std::string appId);
 
 private:
+    friend class VELTLaunchCall;
+    friend class VELTLaunchWait;
+
     CVELTLaunchHelper();
+
+    Json::Value m_callAPI(action& act);
+    VELTStoredLaunch m_saveLaunch() const;
+    void m_restoreLaunch(const VELTStoredLaunch& stored);
 
     // Reads the launch request into the stored launch; a stopping result, or 0.
     Json::Value m_readLaunchRequest(const Json::Value& request);
@@ -75,6 +84,11 @@ private:
     void exitpopup();
 
     Json::Value m_jsonArguments;  // arguments of the stored launch (the native bundle lives here)
+    // The pop-up shown for the stored launch whose reply is still awaited
+    // ("LOGIN", "UPDATE", "TERMINATE"), or empty: only that reply may act.
+    std::string m_strAwaitedPopup;
+    uint64_t m_nLaunchSerial = 0;  // which launch request stored the launch
+    std::mutex m_launchMutex;
 
     static std::atomic<CVELTLaunchHelper*> m_pVeltLaunchHelper;
     static std::mutex m_instance_mutex;

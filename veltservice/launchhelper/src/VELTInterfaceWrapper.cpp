@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <exception>
+#include <mutex>
 #include <thread>
 
 #include "VELTAppRecord.h"
@@ -23,6 +24,15 @@ std::atomic<int32_t> m_certificateResult{-1};
 std::atomic<int32_t> m_age{0};
 
 namespace {
+
+// One sign-in service flow (a screen or the identity query) at a time: the
+// service shows one screen, and the globals above hold one answer.
+std::mutex g_ssoFlowMutex;
+// The identity query whose answer is awaited (0: none), so that an answer
+// arriving after its wait ended is not taken for the next user's.
+std::mutex g_identityMutex;
+uintptr_t g_nLastIdentityQuery = 0;
+uintptr_t g_nIdentityQuery = 0;
 
 const char kServiceId[] = "org.vireo.rerivudo";
 const char kGameTerms[] = "user_game_tc";
@@ -87,6 +97,7 @@ bool WaitForScreen(const ScreenFlow& flow)
 
 int RunScreen(const ScreenFlow& flow)
 {
+    std::lock_guard<std::mutex> flowLock(g_ssoFlowMutex);
     int nState = 0;
     if (flow.readState(&nState) != SSO_ERROR_NONE) {
         VELT_LOGE("fail to read the state");
@@ -243,9 +254,23 @@ int CVELTInterfaceWrapper::runGameTncAgreeProcess()
 
 Json::Value CVELTInterfaceWrapper::getIdentifyCurrentUserInfo()
 {
+    std::lock_guard<std::mutex> flowLock(g_ssoFlowMutex);
+    uintptr_t nQuery = 0;
+    {
+        // Asked afresh every time: nothing of an earlier answer may stand in for this one.
+        std::lock_guard<std::mutex> lock(g_identityMutex);
+        nQuery = ++g_nLastIdentityQuery;
+        g_nIdentityQuery = nQuery;
+        m_bUserInfoChecked.store(false);
+        m_certificateResult.store(-1);
+        m_age.store(0);
+    }
     Json::Value info(Json::objectValue);
-    if (sso_identify_current_user_info(m_sso_identify_user_info_cb, nullptr) != SSO_ERROR_NONE) {
+    if (sso_identify_current_user_info(m_sso_identify_user_info_cb, reinterpret_cast<void*>(nQuery)) !=
+        SSO_ERROR_NONE) {
         VELT_LOGE("[WASSSOApi] sso_identify_current_user_info fail");
+        std::lock_guard<std::mutex> lock(g_identityMutex);
+        g_nIdentityQuery = 0;
         info["result"] = -1;
         return info;
     }
@@ -254,6 +279,14 @@ Json::Value CVELTInterfaceWrapper::getIdentifyCurrentUserInfo()
         if (m_bUserInfoChecked.load()) {
             break;
         }
+    }
+    std::lock_guard<std::mutex> lock(g_identityMutex);
+    g_nIdentityQuery = 0;  // a later answer is ignored
+    if (!m_bUserInfoChecked.load()) {
+        VELT_LOGE("no identity answer within %d seconds: taken as not certified", kIdentityWaitSeconds);
+        info["result"] = 0;
+        info["age"] = 0;
+        return info;
     }
     m_bUserInfoChecked.store(false);
     info["result"] = m_certificateResult.load();
@@ -322,9 +355,14 @@ void CVELTInterfaceWrapper::m_sso_show_term_cb(void*, int result, sso_popup_stat
     ScreenClosed("m_sso_show_term_cb", &m_bGameTncOver, result, state);
 }
 
-void CVELTInterfaceWrapper::m_sso_identify_user_info_cb(void*, int result, char* birthday, char*)
+void CVELTInterfaceWrapper::m_sso_identify_user_info_cb(void* user_data, int result, char* birthday, char*)
 {
     VELT_LOGI("[m_sso_identify_user_info_cb] result = %d", result);
+    std::lock_guard<std::mutex> lock(g_identityMutex);
+    if (g_nIdentityQuery == 0 || reinterpret_cast<uintptr_t>(user_data) != g_nIdentityQuery) {
+        VELT_LOGE("[m_sso_identify_user_info_cb] answer to an identity query no longer awaited: ignored");
+        return;
+    }
     if (birthday == nullptr || birthday[0] == '\0') {
         VELT_LOGI("[m_sso_identify_user_info_cb] birthday is empty");
         m_certificateResult.store(0);

@@ -9,6 +9,7 @@
 #include "VELTInterfaceWrapper.h"
 #include "VELTLaunchHelper.h"
 #include "VELTLaunchResult.h"
+#include "VELTLaunchWait.h"
 #include "VELTLog.h"
 #include "VELTTVStatus.h"
 #include "VELTUIManager.h"
@@ -88,7 +89,10 @@ Json::Value CVELTLaunchHelper::m_checkLogic(std::string launchType, std::string 
             VELT_LOGI("Don't need check sso login!");
         } else {
             VELT_LOGI("Login Check Before Update");
-            std::this_thread::sleep_for(std::chrono::seconds(1));
+            {
+                VELTLaunchWait wait(*this);
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+            }
             r = m_checkSigninProcess(true, bAdultOnly);
             if (!VELTCheckPassed(r)) {
                 return r;
@@ -130,12 +134,21 @@ Json::Value CVELTLaunchHelper::m_checkLogin()
         VELT_LOGI("login popup in");
         return ShowPopup("loginPopup", 13, "Display login popup.");
     }
-    return VELTMapResult(kLoginRows, wrapper.runLoginProcess(), "[m_checkLogin] Case is not normal. Need to Check.");
+    int rc = 0;
+    {
+        VELTLaunchWait wait(*this);
+        rc = wrapper.runLoginProcess();
+    }
+    return VELTMapResult(kLoginRows, rc, "[m_checkLogin] Case is not normal. Need to Check.");
 }
 
 Json::Value CVELTLaunchHelper::m_checkCertification()
 {
-    const Json::Value info = CVELTInterfaceWrapper().getIdentifyCurrentUserInfo();
+    Json::Value info;
+    {
+        VELTLaunchWait wait(*this);
+        info = CVELTInterfaceWrapper().getIdentifyCurrentUserInfo();
+    }
     const int nResult = info["result"].asInt();
     const int nAge = info["age"].asInt();
     VELT_LOGI("user_age is = %d, isCertificate val is = %d", nAge, nResult);
@@ -190,8 +203,12 @@ Json::Value CVELTLaunchHelper::m_checkGameTncAgree(bool premiumGame)
     if (!premiumGame) {
         return 0;
     }
-    return VELTMapResult(kGameTncRows, CVELTInterfaceWrapper().runGameTncAgreeProcess(),
-                         "[m_checkGameTncAgree] Case is abnormal. Need to Check.");
+    int rc = 0;
+    {
+        VELTLaunchWait wait(*this);
+        rc = CVELTInterfaceWrapper().runGameTncAgreeProcess();
+    }
+    return VELTMapResult(kGameTncRows, rc, "[m_checkGameTncAgree] Case is abnormal. Need to Check.");
 }
 
 bool CVELTLaunchHelper::m_SkipCheckSSO()

@@ -66,6 +66,22 @@ bool KeepsPopupOpen(int nResult)
     return nResult == 0 || nResult == 13 || nResult == 14;
 }
 
+// The reply a launch result waits for: the sign-in and update pop-ups it has
+// shown, and the terminate pop-up that a service to uninstall is answered with.
+const char* AwaitedReply(int nResult)
+{
+    switch (nResult) {
+    case 13:
+        return "LOGIN";
+    case 14:
+        return "UPDATE";
+    case -2:
+        return "TERMINATE";
+    default:
+        return "";
+    }
+}
+
 std::string StringArgument(const Json::Value& arguments, const char* key)
 {
     std::string value;
@@ -121,6 +137,7 @@ void CVELTLaunchHelper::m_init()
     m_bShowUpdatePopup = true;
     m_bShowLoginPopup = true;
     m_bDoUpdate = true;
+    m_strAwaitedPopup.clear();
     m_kpi = Json::Value(Json::objectValue);
     m_kpi["update"] = 0;
     m_kpi["login"] = 0;
@@ -132,6 +149,12 @@ void CVELTLaunchHelper::m_init()
 }
 
 Json::Value CVELTLaunchHelper::CallAPI(action& act)
+{
+    VELTLaunchCall call(*this, m_launchMutex);
+    return m_callAPI(act);
+}
+
+Json::Value CVELTLaunchHelper::m_callAPI(action& act)
 {
     try {
         act.jsonRequest["id"] = "LaunchHelperCallback";
@@ -172,6 +195,7 @@ Json::Value CVELTLaunchHelper::m_readLaunchRequest(const Json::Value& request)
         getStringData(getMemberValue(request, "launchType"), &launchType);
     }
     m_strLaunchType = launchType;
+    ++m_nLaunchSerial;
     if (!getJsonData(getMemberValue(request, "params"), &m_jsonArguments)) {
         VELT_LOGI("requestJson is OLD version!!! [%s]", request.toStyledString().c_str());
         m_jsonArguments = request;
@@ -230,7 +254,9 @@ Json::Value CVELTLaunchHelper::m_runLaunchStage()
         result = m_checkLogic(m_strLaunchType, m_strAppId, m_strCallerId, m_strPayload, m_strContentId,
                               m_strAmazonType);
     }
-    return m_finish(result, !KeepsPopupOpen(getMemberValue(result, "result").asInt()));
+    const int nResult = getMemberValue(result, "result").asInt();
+    m_strAwaitedPopup = AwaitedReply(nResult);
+    return m_finish(result, !KeepsPopupOpen(nResult));
 }
 
 Json::Value CVELTLaunchHelper::m_finish(Json::Value result, bool bClosePopup)
@@ -272,9 +298,19 @@ Json::Value CVELTLaunchHelper::m_popupReply(const Json::Value& request, const st
 Json::Value CVELTLaunchHelper::m_checkPopupLogic(const std::string& popup, int button, bool* pContinue)
 {
     *pContinue = false;
+    // Every reply answers the pop-up that was up; a second one finds none.
+    const std::string awaited = m_strAwaitedPopup;
+    m_strAwaitedPopup.clear();
     for (const PopupRule& rule : kPopupRules) {
         if (popup != rule.popup || (rule.button != kAnyButton && rule.button != button)) {
             continue;
+        }
+        // A reply that continues the launch or uninstalls acts only on the
+        // pop-up actually shown for the stored launch.
+        if (rule.outcome != Outcome::Answer && popup != awaited) {
+            VELT_LOGE("[CVELTLaunchHelper] reply %s/%d answers no %s pop-up shown for the stored launch",
+                      popup.c_str(), button, popup.c_str());
+            break;
         }
         if (rule.kpiKey != nullptr) {
             m_kpi[rule.kpiKey] = button;
@@ -300,4 +336,48 @@ Json::Value CVELTLaunchHelper::m_checkPopupLogic(const std::string& popup, int b
         }
     }
     return VELTLaunchResult(-1, kAbnormalReply);
+}
+
+VELTStoredLaunch CVELTLaunchHelper::m_saveLaunch() const
+{
+    VELTStoredLaunch stored;
+    stored.kpi = m_kpi;
+    stored.strLaunchType = m_strLaunchType;
+    stored.strAppId = m_strAppId;
+    stored.strCallerId = m_strCallerId;
+    stored.strContentId = m_strContentId;
+    stored.strAmazonType = m_strAmazonType;
+    stored.strPayload = m_strPayload;
+    stored.strPopup = m_strPopup;
+    stored.nSelectedButton = m_nSelectedButton;
+    stored.bShowUpdatePopup = m_bShowUpdatePopup;
+    stored.bShowLoginPopup = m_bShowLoginPopup;
+    stored.bDoUpdate = m_bDoUpdate;
+    stored.strLanguageCode = m_strLanguageCode;
+    stored.strCountryCode = m_strCountryCode;
+    stored.jsonArguments = m_jsonArguments;
+    stored.strAwaitedPopup = m_strAwaitedPopup;
+    stored.nSerial = m_nLaunchSerial;
+    return stored;
+}
+
+void CVELTLaunchHelper::m_restoreLaunch(const VELTStoredLaunch& stored)
+{
+    m_kpi = stored.kpi;
+    m_strLaunchType = stored.strLaunchType;
+    m_strAppId = stored.strAppId;
+    m_strCallerId = stored.strCallerId;
+    m_strContentId = stored.strContentId;
+    m_strAmazonType = stored.strAmazonType;
+    m_strPayload = stored.strPayload;
+    m_strPopup = stored.strPopup;
+    m_nSelectedButton = stored.nSelectedButton;
+    m_bShowUpdatePopup = stored.bShowUpdatePopup;
+    m_bShowLoginPopup = stored.bShowLoginPopup;
+    m_bDoUpdate = stored.bDoUpdate;
+    m_strLanguageCode = stored.strLanguageCode;
+    m_strCountryCode = stored.strCountryCode;
+    m_jsonArguments = stored.jsonArguments;
+    m_strAwaitedPopup = stored.strAwaitedPopup;
+    m_nLaunchSerial = stored.nSerial;
 }

@@ -57,6 +57,7 @@ std::string CVELTRestMediator::CallRestAPI(action& act)
     }
 
     RecordPtr req(new stHttpRequest);
+    req->strCaller = act.strCaller;  // request ids are the caller's own
     if (strFunc == "cancel") {
         VELT_LOGI("cancel rest request!");
         if (getStringData(getMemberValue(params, "reqid"), &req->strReqId)) {

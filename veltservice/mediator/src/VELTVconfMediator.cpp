@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "VELTCallerPolicy.h"
 #include "VELTEventForwarder.h"
 #include "VELTEnvelope.h"
 #include "VELTJsonAccessor.h"
@@ -115,21 +116,22 @@ struct VconfOperation {
     const char* strFunc;
     Json::Value (*pGet)(const std::string& strKey);
     Json::Value (*pSet)(const std::string& strKey, const Json::Value& jsonValue);
+    bool bWrites;  // changes the store: the caller must be allowed to write the key
 };
 
 // In the order the operation name is compared.
 const VconfOperation kVconfOperations[] = {
-    {"vconf_get_int", GetInt, nullptr},
-    {"vconf_get_bool", GetBool, nullptr},
-    {"vconf_get_dbl", GetDbl, nullptr},
-    {"vconf_get_str", GetStr, nullptr},
-    {"vconf_set_int", nullptr, SetInt},
-    {"vconf_set_bool", nullptr, SetBool},
-    {"vconf_set_dbl", nullptr, SetDbl},
-    {"vconf_set_str", nullptr, SetStr},
+    {"vconf_get_int", GetInt, nullptr, false},
+    {"vconf_get_bool", GetBool, nullptr, false},
+    {"vconf_get_dbl", GetDbl, nullptr, false},
+    {"vconf_get_str", GetStr, nullptr, false},
+    {"vconf_set_int", nullptr, SetInt, true},
+    {"vconf_set_bool", nullptr, SetBool, true},
+    {"vconf_set_dbl", nullptr, SetDbl, true},
+    {"vconf_set_str", nullptr, SetStr, true},
     // Subscriptions are made by the host directly; these only acknowledge.
-    {"setOnChangeHandler", nullptr, AnswerOne},
-    {"unsetOnChangeHandler", nullptr, AnswerOne},
+    {"setOnChangeHandler", nullptr, AnswerOne, false},
+    {"unsetOnChangeHandler", nullptr, AnswerOne, false},
 };
 
 bool SameSubscription(const VCONF_CB_HDL& entry, const std::string& strKey, void* pUserData)
@@ -186,11 +188,17 @@ Json::Value CVELTVconfMediator::CallVconfAPI(action& act)
     VELT_LOGI("strKey : %s", strKey.c_str());
 
     for (const VconfOperation& operation : kVconfOperations) {
-        if (strFunc == operation.strFunc) {
-            jsonOutcome = operation.pGet != nullptr ? operation.pGet(strKey)
-                                                    : operation.pSet(strKey, getMemberValue(jsonParams, "value"));
-            break;
+        if (strFunc != operation.strFunc) {
+            continue;
         }
+        if (operation.pGet != nullptr) {
+            jsonOutcome = operation.pGet(strKey);
+        } else if (operation.bWrites && !VELTMayWriteSetting(act.strCaller, strKey)) {
+            jsonOutcome = "error";
+        } else {
+            jsonOutcome = operation.pSet(strKey, getMemberValue(jsonParams, "value"));
+        }
+        break;
     }
 
     jsonResult[Json::StaticString("rsp")] = std::move(jsonOutcome);
