@@ -106,6 +106,9 @@ protected:
     void SetUp() override
     {
         NetTest::SetUp();
+        // Room for the thousand transfers in flight of one caller.
+        Merge(velttest::ParseJson(R"({"settings": {"db/velt/http/max_transfers_per_caller": 4096,
+                                                    "db/velt/http/max_transfers": 4096}})"));
         EmuHttpReply healthy;
         healthy.body = R"({"ok": true})";
         m_healthy = {"", "/healthy", true, healthy};
@@ -260,6 +263,7 @@ TEST_F(HttpFaultTest, CancelsRacingCompletionsAnswerAtMostOnce)
         }
         cancelled.push_back(id);
         action cancel;
+        cancel.strCaller = "org.example.caller";
         cancel.jsonRequest["func"] = "cancel";
         cancel.jsonRequest["params"]["reqid"] = id;
         ASSERT_EQ(CVELTRestMediator::GetInstance()->CallRestAPI(cancel), "success");

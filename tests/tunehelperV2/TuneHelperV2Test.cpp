@@ -58,9 +58,10 @@ TEST_F(TuneHelperV2Test, DispatchesByDeviceType)
         shape.deviceType = c.deviceType;
         shape.ipControl = c.ipControl;
         shape.source = 3;
-        // No operator selected: the operator-box tuner switches the source but sends nothing.
+        // No operator selected: the operator-box tuner switches the source but sends
+        // nothing, and answers so.
         UseTv(shape);
-        EXPECT_EQ(Rsp("setChannel", R"({"channelNumber": "5-1"})"), c.tuner != NONE);
+        EXPECT_EQ(Rsp("setChannel", R"({"channelNumber": "5-1"})"), c.tuner != NONE && c.tuner != MVPD);
 
         const Json::Value setServices = TvCalls("SetService");
         const Json::Value setSources = TvCalls("SetSource");

@@ -22,11 +22,18 @@ struct VELTHeaderRequest {
     const std::string& strClientVer;
 };
 
-// Frees *pList and builds the platform headers anew, in their fixed order.
-void VELTBuildPlatformHeaders(const VELTHeaderRequest& request, curl_slist** pList);
+// One rule for every value that goes into a request header, whoever gave it
+// (the caller, the platform, a setting): no control character (C0 or DEL), so
+// no value can end its line and start a header of its own.
+bool VELTIsHeaderSafe(const std::string& strText);
 
-// The common part of both engines' m_SetHeader: false only for a null record;
-// a record without bSmartTVHeader keeps its header list untouched.
+// Frees *pList and builds the platform headers anew, in their fixed order.
+// False (and the request must not be sent) when a value breaks the rule above.
+bool VELTBuildPlatformHeaders(const VELTHeaderRequest& request, curl_slist** pList);
+
+// The common part of both engines' m_SetHeader: false for a null record and
+// for a value that may not go into a header (the request is then refused); a
+// record without bSmartTVHeader keeps its header list untouched.
 template <class Record>
 bool VELTSetRecordHeaders(Record* req, bool bApplicationEngine, const std::string& strCaller)
 {
@@ -37,16 +44,16 @@ bool VELTSetRecordHeaders(Record* req, bool bApplicationEngine, const std::strin
     }
     VELT_LOGI("bSmartTVHeader = %d", req->bSmartTVHeader ? 1 : 0);
     if (req->bSmartTVHeader) {
-        VELTBuildPlatformHeaders(VELTHeaderRequest{bApplicationEngine, strCaller, req->bUsePSID, req->strClientVer},
-                                 &req->pHeaderList);
+        return VELTBuildPlatformHeaders(
+            VELTHeaderRequest{bApplicationEngine, strCaller, req->bUsePSID, req->strClientVer}, &req->pHeaderList);
     }
     return true;
 }
 
 // Appends each string of headerList after the platform headers; other
-// elements, and lines that carry a carriage return or line feed (they would
-// start a header of their own), are skipped. Appended lines go to *pKept too.
-void VELTAppendCallerHeaders(const Json::Value& headerList, curl_slist** pList, std::vector<std::string>* pKept);
+// elements are skipped. Appended lines go to *pKept too. False, and the request
+// must be refused, when a line breaks the header rule.
+bool VELTAppendCallerHeaders(const Json::Value& headerList, curl_slist** pList, std::vector<std::string>* pKept);
 
 struct VELTUrlRequest {
     const std::string& strUrl;

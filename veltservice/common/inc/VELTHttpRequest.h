@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +33,7 @@ struct stHttpRequest {
     int32_t nReqType = 1;          // 1 send, 2 cancel
     std::string strReqUrlKey;      // stored and logged only
     std::string strCaller;         // the application that sent or cancels it
+    std::shared_ptr<void> pSlot;   // the caller's in-flight slot, given back with the record
 };
 
 // One request the library makes for itself; the reply text goes to pfnCallback.
@@ -66,9 +68,12 @@ inline VELTTransferKey VELTKeyOf(const stHttpRequest& req)
     return {req.strCaller, req.strReqId};
 }
 
+// The library's own requests are never cancelled, and the channel-list
+// helpers all send the same empty id: each transfer is its own key, so that no
+// completion is dropped for sharing an id with another.
 inline VELTTransferKey VELTKeyOf(const stVeltHttpRequest& req)
 {
-    return {std::string(), req.strReqId};  // the library is its only caller
+    return {std::string(), std::to_string(reinterpret_cast<uintptr_t>(&req))};
 }
 
 // Frees the header list, then the record.

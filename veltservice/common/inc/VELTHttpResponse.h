@@ -36,6 +36,12 @@ struct VELTResponseInput {
 // The "RestResponse" event object for a finished transfer.
 Json::Value VELTComposeResponse(const VELTResponseInput& input, CURLcode result, bool bApplicationEngine);
 
+// The "RestResponse" event object for a request that never became a transfer
+// (its URL could not be resolved, no handle could be made): failed, with code
+// and reason as for a transfer error.
+Json::Value VELTComposeFailure(const std::string& strUrl, const std::string& strReqId, const std::string& strFullurl,
+                               CURLcode code, const std::string& strReason);
+
 // Logs the compact form in 900-byte pieces.
 void VELTLogResponsePieces(const Json::Value& root);
 

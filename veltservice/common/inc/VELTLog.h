@@ -1,5 +1,8 @@
 // The two logging macros every library source uses. Lines go to the platform
 // log's main buffer under the service's tag, prefixed with file, function, line.
+// The message is formatted here, with control characters of its arguments
+// escaped: caller values, server headers and settings are outside text, and
+// one logged message must stay one line. Any thread; no locks.
 #ifndef VELT_COMMON_LOG_H
 #define VELT_COMMON_LOG_H
 
@@ -10,12 +13,13 @@
 // Base name at compile time, so no per-line work is spent on it.
 #define VELT_FILE_NAME (__builtin_strrchr(__FILE__, '/') ? __builtin_strrchr(__FILE__, '/') + 1 : __FILE__)
 
-#define VELT_LOGI(fmt, ...)                                                                    \
-    __dlog_print(LOG_ID_MAIN, DLOG_INFO, VELT_LOG_TAG, "%s: %s(%d) > " fmt "\n", VELT_FILE_NAME, \
-                 __func__, __LINE__, ##__VA_ARGS__)
+// Formats fmt with control characters escaped (\n, \r, \t, \xNN) and hands the
+// line to __dlog_print as "%s: %s(%d) > %s\n". Answers what __dlog_print does.
+int VELTLogWrite(int prio, const char* file, const char* function, int line, const char* fmt, ...)
+    __attribute__((format(printf, 5, 6)));
 
-#define VELT_LOGE(fmt, ...)                                                                     \
-    __dlog_print(LOG_ID_MAIN, DLOG_ERROR, VELT_LOG_TAG, "%s: %s(%d) > " fmt "\n", VELT_FILE_NAME, \
-                 __func__, __LINE__, ##__VA_ARGS__)
+#define VELT_LOGI(fmt, ...) VELTLogWrite(DLOG_INFO, VELT_FILE_NAME, __func__, __LINE__, fmt, ##__VA_ARGS__)
+
+#define VELT_LOGE(fmt, ...) VELTLogWrite(DLOG_ERROR, VELT_FILE_NAME, __func__, __LINE__, fmt, ##__VA_ARGS__)
 
 #endif

@@ -12,6 +12,7 @@
 #include "VELTEventForwarder.h"
 #include "VELTHttpEngineTraits.h"
 #include "VELTHttpHeaders.h"
+#include "VELTHttpLimits.h"
 #include "VELTHttpResponse.h"
 #include "VELTLog.h"
 
@@ -272,10 +273,6 @@ void CVELTHttpEngine<Record>::m_TakeRecord(Record* req)
         VELTReleaseRecord(req);
         return;
     }
-    if (req->strUrl.empty()) {
-        VELTReleaseRecord(req);
-        return;
-    }
     CURL* easy = m_CreateCurlEasyHandle(req);
     if (easy == nullptr) {
         VELT_LOGI("CreateCurlEasyHandle fail. Please check it.");
@@ -285,6 +282,7 @@ void CVELTHttpEngine<Record>::m_TakeRecord(Record* req)
     if (curl_multi_add_handle(m_pMulti, easy) != CURLM_OK) {
         curl_easy_cleanup(easy);
         VELT_LOGI("multi_add_handle failed!");
+        m_SendFailRequest(req, "multi_add_handle failed");
         VELTReleaseRecord(req);
         return;
     }
@@ -337,6 +335,8 @@ CURL* CVELTHttpEngine<Record>::m_CreateCurlEasyHandle(Record* req)
         VELT_LOGI("PUT");
         curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, "PUT");
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, req->strBody.c_str());
+        // The body's own length: a NUL inside must not end it.
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req->strBody.size()));
     } else if (Traits::kApplicationEngine && req->strMethod == "DELETE") {
         VELT_LOGI("DELETE");
         curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, "DELETE");
@@ -347,6 +347,9 @@ CURL* CVELTHttpEngine<Record>::m_CreateCurlEasyHandle(Record* req)
     curl_easy_setopt(easy, CURLOPT_VERBOSE, 0L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(req->nConnectTimeOut));
     curl_easy_setopt(easy, CURLOPT_TIMEOUT, TransferTimeout(*req));
+    // A transfer that receives nothing for the idle bound ends as a time-out.
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, VELTHttpIdleSeconds());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, req->pHeaderList);
     curl_easy_setopt(easy, CURLOPT_PRIVATE, req);  // the record travels with its transfer
@@ -550,7 +553,10 @@ size_t CVELTHttpEngine<Record>::m_headerCallback(void* ptr, size_t size, size_t 
 template <class Record>
 void CVELTHttpEngine<Record>::m_SendFailRequest(Record* req, std::string reason)
 {
-    // Failures are reported through the log only.
+    // A request that never became a transfer is answered as failed all the
+    // same, so that its caller learns it has ended.
+    VELT_LOGE("request %s not sent: %s", req->strReqId.c_str(), reason.c_str());
+    Deliver(*req, VELTComposeFailure(req->strUrl, req->strReqId, req->strFullurl, CURLE_FAILED_INIT, reason));
 }
 
 template <class Record>

@@ -21,7 +21,7 @@ const char kPolicyDateTimeKey[] = "db/comss/commlib_policy_datetime";
 const char kServerAddressPrefix[] = "rtc/db/comss/gpmurl/";
 const char kOwnMaker[] = "Zelmora";
 
-void Append(curl_slist** pList, const std::string& strLine)
+void AppendLine(curl_slist** pList, const std::string& strLine)
 {
     curl_slist* pGrown = curl_slist_append(*pList, strLine.c_str());
     if (pGrown == nullptr) {
@@ -30,6 +30,25 @@ void Append(curl_slist** pList, const std::string& strLine)
     }
     *pList = pGrown;
 }
+
+// The platform header lines of one request; a value that may not go into a
+// header refuses the whole request.
+struct HeaderLines {
+    curl_slist** pList;
+    bool bRefused;
+
+    void Append(const std::string& strLine)
+    {
+        if (!VELTIsHeaderSafe(strLine)) {
+            // Only the name: the value may be a secret.
+            VELT_LOGE("header %s holds a control character; request refused",
+                      strLine.substr(0, strLine.find(':')).c_str());
+            bRefused = true;
+            return;
+        }
+        AppendLine(pList, strLine);
+    }
+};
 
 // A settings string, or empty when the platform has none.
 bool ReadSetting(system_settings_key_e eKey, std::string* pValue)
@@ -51,18 +70,18 @@ std::string ReadVconfString(const char* strKey)
     return value ? std::string(value.get()) : std::string();
 }
 
-void AppendTokenHeaders(curl_slist** pList)
+void AppendTokenHeaders(HeaderLines& lines)
 {
     std::string strToken;
     if (!ReadSetting(SYSTEM_SETTINGS_KEY_AUTH_TOKEN, &strToken)) {
         VELT_LOGE("AToken is NULL!!");
     }
-    Append(pList, "AToken: " + strToken);
+    lines.Append("AToken: " + strToken);
     // Tokens are secrets: the log shows only their length.
     VELT_LOGI("atokenHeader = AToken: <%zu bytes>", strToken.size());
 }
 
-void AppendIdentityHeader(const VELTHeaderRequest& request, curl_slist** pList)
+void AppendIdentityHeader(const VELTHeaderRequest& request, HeaderLines& lines)
 {
     const int nAgreed = CVELTTVStatus::GetInstance()->GetDefaultdisclaimeragree();
     VELT_LOGI("defaultdisclaimeragree : isAgree = %d", nAgreed);
@@ -75,21 +94,21 @@ void AppendIdentityHeader(const VELTHeaderRequest& request, curl_slist** pList)
         if (!ReadSetting(SYSTEM_SETTINGS_KEY_PSID, &strPsid)) {
             VELT_LOGE("PSID is NULL!!");
         }
-        const std::string strLine = (request.bApplicationEngine ? "PSID: " : "psid: ") + strPsid;
-        Append(pList, strLine);
-        VELT_LOGI("psidHeader = %s", strLine.c_str());
+        const char* strName = request.bApplicationEngine ? "PSID" : "psid";
+        lines.Append(std::string(strName) + ": " + strPsid);
+        // Identifiers of the device, like the tokens: the log shows only their length.
+        VELT_LOGI("psidHeader = %s: <%zu bytes>", strName, strPsid.size());
     } else if (request.bApplicationEngine) {
         std::string strDuid;
         if (!ReadSetting(SYSTEM_SETTINGS_KEY_DUID, &strDuid)) {
             VELT_LOGE("DUID is NULL!!");
         }
-        const std::string strLine = "DUID: " + strDuid;
-        Append(pList, strLine);
-        VELT_LOGI("duidHeader = %s", strLine.c_str());
+        lines.Append("DUID: " + strDuid);
+        VELT_LOGI("duidHeader = DUID: <%zu bytes>", strDuid.size());
     }
 }
 
-void AppendUserTokenHeader(curl_slist** pList)
+void AppendUserTokenHeader(HeaderLines& lines)
 {
     int nState = 0;
     int nRet = sso_get_login_state(&nState);
@@ -104,11 +123,11 @@ void AppendUserTokenHeader(curl_slist** pList)
     if (nRet != SSO_ERROR_NONE || !token) {
         return;
     }
-    Append(pList, std::string("UserToken: ") + token.get());
+    lines.Append(std::string("UserToken: ") + token.get());
     VELT_LOGI("SSOTokenHeader = UserToken: <%zu bytes>", std::strlen(token.get()));
 }
 
-void AppendClientHeader(const VELTHeaderRequest& request, curl_slist** pList)
+void AppendClientHeader(const VELTHeaderRequest& request, HeaderLines& lines)
 {
     std::string strSwVersion;
     char* pRaw = nullptr;
@@ -136,48 +155,61 @@ void AppendClientHeader(const VELTHeaderRequest& request, curl_slist** pList)
         strLine += "+DODDatetime/" + strPolicyDateTime;
     }
     strLine += std::string("+VELT/") + kVELTServiceVersion;
-    Append(pList, strLine);
+    lines.Append(strLine);
     VELT_LOGI("smartTVClientHeader = %s", strLine.c_str());
 }
 
 }  // namespace
 
-void VELTBuildPlatformHeaders(const VELTHeaderRequest& request, curl_slist** pList)
+bool VELTIsHeaderSafe(const std::string& strText)
+{
+    for (const char c : strText) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool VELTBuildPlatformHeaders(const VELTHeaderRequest& request, curl_slist** pList)
 {
     if (*pList != nullptr) {
         curl_slist_free_all(*pList);
         *pList = nullptr;
     }
-    Append(pList, "Content-Type: application/json; charset=UTF-8");
-    Append(pList, "Accept: application/json");
-    AppendTokenHeaders(pList);
+    HeaderLines lines{pList, false};
+    lines.Append("Content-Type: application/json; charset=UTF-8");
+    lines.Append("Accept: application/json");
+    AppendTokenHeaders(lines);
     const std::string strCache = "Cache-Control: no-cache";
-    Append(pList, strCache);
+    lines.Append(strCache);
     VELT_LOGI("cacheHeader = %s", strCache.c_str());
     const std::string strEncoding = "Accept-Encoding: gzip, deflate";
-    Append(pList, strEncoding);
+    lines.Append(strEncoding);
     VELT_LOGI("encodingHeader = %s", strEncoding.c_str());
     if (request.bApplicationEngine) {
         const std::string strCaller = "X-Vd-Caller: " + request.strCaller;
-        Append(pList, strCaller);
+        lines.Append(strCaller);
         VELT_LOGI("XVdCallHeader = %s", strCaller.c_str());
     }
-    AppendIdentityHeader(request, pList);
-    AppendUserTokenHeader(pList);
+    AppendIdentityHeader(request, lines);
+    AppendUserTokenHeader(lines);
     std::string strCountry;
     if (!ReadSetting(SYSTEM_SETTINGS_KEY_COUNTRY_CODE, &strCountry)) {
         VELT_LOGE("country code is NULL!!");
     }
     const std::string strCountryLine = "Country: " + strCountry;
-    Append(pList, strCountryLine);
+    lines.Append(strCountryLine);
     VELT_LOGI("countryHeader = %s", strCountryLine.c_str());
-    AppendClientHeader(request, pList);
+    AppendClientHeader(request, lines);
+    return !lines.bRefused;
 }
 
-void VELTAppendCallerHeaders(const Json::Value& headerList, curl_slist** pList, std::vector<std::string>* pKept)
+bool VELTAppendCallerHeaders(const Json::Value& headerList, curl_slist** pList, std::vector<std::string>* pKept)
 {
     if (headerList.type() != Json::arrayValue || headerList.empty()) {
-        return;
+        return true;
     }
     VELT_LOGI("headerList length = %d", static_cast<int>(headerList.size()));
     for (Json::ArrayIndex i = 0; i < headerList.size(); ++i) {
@@ -185,16 +217,18 @@ void VELTAppendCallerHeaders(const Json::Value& headerList, curl_slist** pList, 
         if (!getStringData(headerList[i], &strLine)) {
             continue;
         }
-        if (strLine.find_first_of("\r\n") != std::string::npos) {
-            VELT_LOGE("headerList[%d] holds a line break; skipped", static_cast<int>(i));
-            continue;
+        if (!VELTIsHeaderSafe(strLine)) {
+            VELT_LOGE("headerList[%d] holds a control character; request refused: %s", static_cast<int>(i),
+                      strLine.c_str());
+            return false;
         }
         VELT_LOGI("headerList[%d] = %s", static_cast<int>(i), strLine.c_str());
-        Append(pList, strLine);
+        AppendLine(pList, strLine);
         if (pKept != nullptr) {
             pKept->push_back(strLine);
         }
     }
+    return true;
 }
 
 static bool ResolveDirectUrl(const VELTUrlRequest& request, std::string* pFullUrl, std::string* pReason)

@@ -146,6 +146,42 @@ static Json::Value ParseBody(const std::string& strBody)
     return data;
 }
 
+namespace {
+
+void AddFailure(Json::Value& rsp, int nCode, const char* strReason, const std::string& strFullurl)
+{
+    using Key = Json::StaticString;
+    rsp[Key("status")] = nCode;
+    rsp[Key("reason")] = strReason;
+    Json::Value& data = rsp[Key("data")];
+    data[Key("status")] = nCode;
+    data[Key("reason")] = strReason;
+    data[Key("uri")] = strFullurl;
+    rsp[Key("stat")] = Key("fail");
+}
+
+Json::Value ResponseRoot(const std::string& strUrl, const std::string& strReqId)
+{
+    using Key = Json::StaticString;
+    Json::Value root(Json::objectValue);
+    root[Key("id")] = Key("RestResponse");
+    Json::Value& rsp = root[Key("rsp")];
+    rsp[Key("requrl")] = strUrl;
+    rsp[Key("id")] = strReqId;
+    rsp[Key("source")] = Key("network");
+    return root;
+}
+
+}  // namespace
+
+Json::Value VELTComposeFailure(const std::string& strUrl, const std::string& strReqId, const std::string& strFullurl,
+                               CURLcode code, const std::string& strReason)
+{
+    Json::Value root = ResponseRoot(strUrl, strReqId);
+    AddFailure(root[Json::StaticString("rsp")], static_cast<int>(code), strReason.c_str(), strFullurl);
+    return root;
+}
+
 Json::Value VELTComposeResponse(const VELTResponseInput& input, CURLcode result, bool bApplicationEngine)
 {
     VELT_LOGI("request url = %s", input.strUrl.c_str());
@@ -160,12 +196,8 @@ Json::Value VELTComposeResponse(const VELTResponseInput& input, CURLcode result,
     // Keys and fixed texts are literals: StaticString spares a copy of each
     // for every reply.
     using Key = Json::StaticString;
-    Json::Value root(Json::objectValue);
-    root[Key("id")] = Key("RestResponse");
+    Json::Value root = ResponseRoot(input.strUrl, input.strReqId);
     Json::Value& rsp = root[Key("rsp")];
-    rsp[Key("requrl")] = input.strUrl;
-    rsp[Key("id")] = input.strReqId;
-    rsp[Key("source")] = Key("network");
 
     if (result != CURLE_OK) {
         const char* strError = curl_easy_strerror(result);
@@ -174,13 +206,7 @@ Json::Value VELTComposeResponse(const VELTResponseInput& input, CURLcode result,
         } else {
             VELT_LOGE("vdcurl is error, Error code: %d,MESSAGE: %s", static_cast<int>(result), strError);
         }
-        rsp[Key("status")] = static_cast<int>(result);
-        rsp[Key("reason")] = strError;
-        Json::Value& data = rsp[Key("data")];
-        data[Key("status")] = static_cast<int>(result);
-        data[Key("reason")] = strError;
-        data[Key("uri")] = input.strFullurl;
-        rsp[Key("stat")] = Key("fail");
+        AddFailure(rsp, static_cast<int>(result), strError, input.strFullurl);
         return root;
     }
     rsp[Key("status")] = input.nStatus;

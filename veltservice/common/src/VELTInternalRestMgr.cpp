@@ -28,16 +28,17 @@ std::string CVELTInternalRestMgr::Send(Json::Value params, void (*callback)(std:
         return "error";
     }
     VELT_LOGI("begin to set header!!!");
-    m_SetHeader(req.get());
-    VELTAppendCallerHeaders(getMemberValue(params, "headerList"), &req->pHeaderList, &req->vecHeaders);
+    if (!m_SetHeader(req.get()) ||
+        !VELTAppendCallerHeaders(getMemberValue(params, "headerList"), &req->pHeaderList, &req->vecHeaders)) {
+        return "error";
+    }
     VELTReadRequestPayload(params, *req);
     int nInterval = 0;
-    if (getIntData(getMemberValue(params, "interval"), &nInterval)) {
-        req->nConnectTimeOut = nInterval;  // already in seconds here
+    if (getIntData(getMemberValue(params, "interval"), &nInterval) && nInterval > 0) {
+        req->nConnectTimeOut = nInterval;  // already in seconds here; none or negative keeps the default
     }
     if (getStringData(getMemberValue(params, "reqId"), &req->strReqId)) {
         VELT_LOGI("reqId = %s", req->strReqId.c_str());
     }
-    m_WritePipe(req.release());
-    return "success";
+    return m_WritePipe(req.release()) ? "success" : "fail";
 }

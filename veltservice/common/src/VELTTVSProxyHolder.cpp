@@ -1,5 +1,6 @@
 #include "VELTTVSProxyHolder.h"
 
+#include "VELTChannelNumber.h"
 #include "VELTLog.h"
 
 CVELTTVSProxyHolder::CVELTTVSProxyHolder(const char* createSourceFailText)
@@ -124,6 +125,9 @@ bool CVELTTVSProxyHolder::m_checkTuneProxies(const char* szNoService, const char
 bool CVELTTVSProxyHolder::m_findOptimumService(int nMajor, int nMinor, const char* szNotFound, TCService& service,
                                                TCServiceId& serviceId)
 {
+    if (!VELTIsChannelNumber(nMajor, nMinor)) {
+        return false;
+    }
     TCCriteriaHelper criteria;
     criteria.Fetch(SERVICE_DATA_SERVICE_ID);
     if (!TCNavigationModeHelper::GetOptimumCriteria(static_cast<unsigned short>(nMajor),
@@ -187,7 +191,7 @@ bool CVELTTVSProxyHolder::m_getCurrentTVSource(ESource& eSource)
 
 bool CVELTTVSProxyHolder::m_setSourceOnly(ESource eSource, const std::string& appId)
 {
-    if (static_cast<int>(eSource) > SOURCE_TYPE_MAX) {
+    if (static_cast<int>(eSource) < 0 || static_cast<int>(eSource) > SOURCE_TYPE_MAX) {
         VELT_LOGE("SetSource failed eTVSource= %d is invalid", static_cast<int>(eSource));
         return false;
     }

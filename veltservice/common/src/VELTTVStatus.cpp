@@ -226,7 +226,7 @@ std::string CVELTTVStatus::GetModelid()
 std::string CVELTTVStatus::GetPSID()
 {
     std::string strValue = ReadVconfString("db/adagent/psid");
-    VELT_LOGI("psidstr = [%s]", strValue.c_str());
+    VELT_LOGI("psidstr = [<%zu bytes>]", strValue.size());  // an identifier: length only
     return strValue;
 }
 

@@ -176,7 +176,7 @@ Json::Value CVELTProductInfoMediator::m_GetDuid(action&)
         VELT_LOGE("Fail to get DUID from comss ");
         return "NONE";
     }
-    VELT_LOGI("[GetDUID] [%s].", duid.strValue.c_str());
+    VELT_LOGI("[GetDUID] [<%zu bytes>].", duid.strValue.size());  // an identifier: length only
     return duid.strValue;
 }
 
@@ -196,7 +196,7 @@ Json::Value CVELTProductInfoMediator::m_GetPsid(action&)
         VELT_LOGE("[PSID] length [%d].", static_cast<int>(psid.strValue.size()));
         return "";
     }
-    VELT_LOGI("[strPsid] [%s].", psid.strValue.c_str());
+    VELT_LOGI("[strPsid] [<%zu bytes>].", psid.strValue.size());  // an identifier: length only
     return psid.strValue;
 }
 

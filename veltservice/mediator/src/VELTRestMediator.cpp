@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "VELTHttpHeaders.h"
+#include "VELTHttpLimits.h"
 #include "VELTHttpParams.h"
 #include "VELTJsonAccessor.h"
 #include "VELTLog.h"
@@ -12,12 +13,6 @@ namespace {
 const int kFreshConnections = 8;
 
 using RecordPtr = std::unique_ptr<stHttpRequest, VELTRecordDeleter<stHttpRequest>>;
-
-// Caller time-outs arrive in milliseconds; the engine counts whole seconds.
-int32_t ToSeconds(int nMilliseconds)
-{
-    return nMilliseconds / 1000;
-}
 
 }  // namespace
 
@@ -60,24 +55,27 @@ std::string CVELTRestMediator::CallRestAPI(action& act)
     req->strCaller = act.strCaller;  // request ids are the caller's own
     if (strFunc == "cancel") {
         VELT_LOGI("cancel rest request!");
-        if (getStringData(getMemberValue(params, "reqid"), &req->strReqId)) {
-            req->nReqType = 2;
+        if (!getStringData(getMemberValue(params, "reqid"), &req->strReqId)) {
+            return "success";  // names no transfer: nothing to hand over
         }
+        req->nReqType = 2;
     } else if (strFunc == "send") {
         if (!VELTReadRequestTarget(params, *req)) {
             return "error";
         }
         VELT_LOGI("begin to set header!!!");
-        m_SetHeader(req.get(), act.strCaller);
-        VELTAppendCallerHeaders(getMemberValue(params, "headerList"), &req->pHeaderList, nullptr);
+        if (!m_SetHeader(req.get(), act.strCaller) ||
+            !VELTAppendCallerHeaders(getMemberValue(params, "headerList"), &req->pHeaderList, nullptr)) {
+            return "error";
+        }
         VELTReadRequestPayload(params, *req);
         int nValue = 0;
         if (getIntData(getMemberValue(params, "interval"), &nValue)) {
             VELT_LOGI("interval = %d", nValue);
-            req->nConnectTimeOut = ToSeconds(nValue);
+            req->nConnectTimeOut = VELTTimeoutSeconds(nValue, req->nConnectTimeOut);
         }
         if (getIntData(getMemberValue(params, "timeout"), &nValue)) {
-            req->nTimeOut = ToSeconds(nValue);
+            req->nTimeOut = VELTTimeoutSeconds(nValue, req->nTimeOut);
         }
         VELT_LOGI("nTimeOut = %d", req->nTimeOut);
         if (getStringData(getMemberValue(params, "reqId"), &req->strReqId)) {
@@ -87,8 +85,12 @@ std::string CVELTRestMediator::CallRestAPI(action& act)
             VELT_LOGI("strReqUrlKey = %s", req->strReqUrlKey.c_str());
         }
         req->nReqType = 1;
+        req->pSlot = VELTTakeTransferSlot(act.strCaller);
+        if (!req->pSlot) {
+            return "error";
+        }
+    } else {
+        return "success";  // any other operation sends nothing
     }
-    // Any other operation keeps an empty URL; the worker drops it.
-    m_WritePipe(req.release());
-    return "success";
+    return m_WritePipe(req.release()) ? "success" : "fail";
 }

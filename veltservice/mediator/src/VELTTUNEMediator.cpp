@@ -8,6 +8,7 @@
 #include "VELTChannelRequests.h"
 #include "VELTEnvelope.h"
 #include "VELTJsonAccessor.h"
+#include "VELTChannelNumber.h"
 #include "VELTLog.h"
 
 namespace {
@@ -90,6 +91,9 @@ Json::Value CVELTTuneMediator::CallTuneAPI(action& act)
 
 bool CVELTTuneMediator::m_setChannelNumberInfo(int nMajor, int nMinor, int nSourceType)
 {
+    if (!VELTIsChannelNumber(nMajor, nMinor) || !VELTIsSourceNumber(nSourceType, true)) {
+        return false;
+    }
     const int nRet = nSourceType == -1 ? mbr_send_channel_number(nMajor, nMinor)
                                        : mbr_send_channel_number_with_source_type(nMajor, nMinor, nSourceType);
     VELT_LOGI("ret of mbr_send_channel_number = %d", nRet);

@@ -9,6 +9,7 @@
 
 #include "VELTEnvelope.h"
 #include "VELTJsonAccessor.h"
+#include "VELTChannelNumber.h"
 #include "VELTLog.h"
 
 // Type code of each tag: 0 none, 1 boolean, 2 unsigned 8-bit, 3 signed 32-bit,
@@ -274,6 +275,9 @@ bool CVELTTVSMediator::m_setService(unsigned long long serviceId, std::string ap
 
 bool CVELTTVSMediator::SetSourcenMajor(_PL_WINDOW_Source eSource, int nMajor)
 {
+    if (!VELTIsSourceNumber(static_cast<int>(eSource), false)) {
+        return false;
+    }
     if (!m_checkSourceControlproxy()) {
         VELT_LOGE("SourceControlproxy is NULL");
         return false;

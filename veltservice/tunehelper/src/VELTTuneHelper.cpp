@@ -10,6 +10,7 @@
 #include "VELTChannelRequests.h"
 #include "VELTJsonAccessor.h"
 #include "VELTJsonText.h"
+#include "VELTChannelNumber.h"
 #include "VELTLog.h"
 
 namespace {
@@ -218,6 +219,9 @@ bool CVELTTuneHelper::m_SetMBRChannel(action& act)
     getIntData(getMemberValue(channel, "source"), &nSource);
     VELT_LOGI("CVELTTuneHelper::m_SetMBRChannel major = %d", nMajor);
     VELT_LOGI("CVELTTuneHelper::m_SetMBRChannel minor = %d", nMinor);
+    if (!VELTIsChannelNumber(nMajor, nMinor) || (nSource != kSourceAbsent && !VELTIsSourceNumber(nSource, true))) {
+        return false;
+    }
 
     ESource eCurrent = SOURCE_TYPE_TV;
     int nRet = 0;

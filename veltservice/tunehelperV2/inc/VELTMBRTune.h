@@ -11,12 +11,13 @@ public:
     CVELTMBRTune();
     ~CVELTMBRTune();
 
-    void MBRTune(tuneInfoStruct tuneInfo);
+    // True when the remote took the channel number.
+    bool MBRTune(tuneInfoStruct tuneInfo);
 
 private:
-    void m_SetChannelBYChannelNumber(const std::string& channelNumber);
-    void m_SetChannelBYProgramSourceId(const std::string& programSourceId);
-    void m_SetMBRChannel(int major, int minor, int sourceType);
+    bool m_SetChannelBYChannelNumber(const std::string& channelNumber);
+    bool m_SetChannelBYProgramSourceId(const std::string& programSourceId);
+    bool m_SetMBRChannel(int major, int minor, int sourceType);
 };
 
 #endif

@@ -16,7 +16,8 @@ public:
     CVELTMVPDTune();
     ~CVELTMVPDTune() override;
 
-    void MVPDTune(tuneInfoStruct tuneInfo);
+    // True when the source was set and the tune request handed to the engine.
+    bool MVPDTune(tuneInfoStruct tuneInfo);
 
     // The REST request for the box; null when operator or major cannot form a
     // path of the box's tune service.
@@ -25,7 +26,7 @@ public:
 private:
     std::string m_GetMajor(const std::string& channelNumber);
     bool m_setSource(int eSource, const std::string& appId);
-    void m_MVPDTune(const Json::Value& request);
+    bool m_MVPDTune(const Json::Value& request);
 };
 
 #endif

@@ -13,12 +13,13 @@ public:
     CVELTRFTune();
     ~CVELTRFTune() override;
 
-    void RFTune(tuneInfoStruct tuneInfo);
+    // True when the TV took the channel.
+    bool RFTune(tuneInfoStruct tuneInfo);
 
 private:
-    void m_SetChannelServiceIdByChannelNumber(const std::string& channelNumber);
-    void m_SetChannelServiceIdByProgramSourceId(const std::string& programSourceId);
-    void m_SetChannel(unsigned long long serviceId);
+    bool m_SetChannelServiceIdByChannelNumber(const std::string& channelNumber);
+    bool m_SetChannelServiceIdByProgramSourceId(const std::string& programSourceId);
+    bool m_SetChannel(unsigned long long serviceId);
     // Brings the TV mode to the operator configuration's antenna and service mode.
     void m_SyncTvMode();
 };

@@ -11,10 +11,11 @@ public:
     CVELTRVUTune();
     ~CVELTRVUTune();
 
-    void RVUTune(tuneInfoStruct tuneInfo);
+    // True when the RVU client was launched.
+    bool RVUTune(tuneInfoStruct tuneInfo);
 
 private:
-    void m_LaunchRVUApp(const std::string& channelNumber);
+    bool m_LaunchRVUApp(const std::string& channelNumber);
 };
 
 #endif

@@ -25,7 +25,7 @@ public:
 private:
     CVELTTuneHelperV2();
 
-    using TuneOperation = void (CVELTTuneHelperV2::*)(tuneInfoStruct);
+    using TuneOperation = bool (CVELTTuneHelperV2::*)(tuneInfoStruct);
 
     void m_InitCheckTuneTypeMap();
     Json::Value m_checkTuneParameter(const Json::Value& params);
@@ -33,10 +33,11 @@ private:
     bool m_CheckCountry(const tuneInfoStruct& tuneInfo);
     bool m_CallFuctionByTunetype(const tuneInfoStruct& tuneInfo);
 
-    void m_Tune_RF(tuneInfoStruct tuneInfo);
-    void m_Tune_MBR(tuneInfoStruct tuneInfo);
-    void m_Tune_MVPD(tuneInfoStruct tuneInfo);
-    void m_Tune_RVU(tuneInfoStruct tuneInfo);
+    // Each answers its tuner's outcome.
+    bool m_Tune_RF(tuneInfoStruct tuneInfo);
+    bool m_Tune_MBR(tuneInfoStruct tuneInfo);
+    bool m_Tune_MVPD(tuneInfoStruct tuneInfo);
+    bool m_Tune_RVU(tuneInfoStruct tuneInfo);
 
     std::map<int, TuneOperation> m_stTuneTypeMap;
     tuneInfoStruct m_tuneInfo;

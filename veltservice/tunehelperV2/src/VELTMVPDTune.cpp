@@ -37,16 +37,16 @@ CVELTMVPDTune::~CVELTMVPDTune()
     VELT_LOGI("CVELTMVPDTune::~CVELTMVPDTune");
 }
 
-void CVELTMVPDTune::MVPDTune(tuneInfoStruct tuneInfo)
+bool CVELTMVPDTune::MVPDTune(tuneInfoStruct tuneInfo)
 {
     const std::string major = m_GetMajor(tuneInfo.channelNumber);
     CVELTTuneHelperInfo helperInfo;
-    m_setSource(helperInfo.GetSourceType(), kTuneAppId);
+    const bool bSource = m_setSource(helperInfo.GetSourceType(), kTuneAppId);
     const Json::Value request = m_MakeJson(helperInfo.GetMVPDType(), major);
     if (request.isNull()) {
-        return;
+        return false;
     }
-    m_MVPDTune(request);
+    return m_MVPDTune(request) && bSource;
 }
 
 std::string CVELTMVPDTune::m_GetMajor(const std::string& channelNumber)
@@ -75,16 +75,16 @@ Json::Value CVELTMVPDTune::m_MakeJson(const std::string& strOperator, const std:
     return VELTMakeChannelUrlRequest(strUrl);
 }
 
-void CVELTMVPDTune::m_MVPDTune(const Json::Value& request)
+bool CVELTMVPDTune::m_MVPDTune(const Json::Value& request)
 {
     VELT_LOGI("CVELTTuneHelper::m_setMVPDChannel");
     CVELTRestMediator* pRestMediator = CVELTRestMediator::GetInstance();
     if (pRestMediator == nullptr) {
         VELT_LOGE("pRestMediator is NULL, please check it!");
-        return;
+        return false;
     }
     action act;
     act.nReserved = 2;
     act.jsonRequest = request;
-    pRestMediator->CallRestAPI(act);
+    return pRestMediator->CallRestAPI(act) == "success";
 }

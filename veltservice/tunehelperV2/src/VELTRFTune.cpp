@@ -17,42 +17,41 @@ CVELTRFTune::~CVELTRFTune()
     VELT_LOGI("CVELTRFTune::~CVELTRFTune");
 }
 
-void CVELTRFTune::RFTune(tuneInfoStruct tuneInfo)
+bool CVELTRFTune::RFTune(tuneInfoStruct tuneInfo)
 {
     CVELTTuneHelperInfo helperInfo;
     if (helperInfo.IsUSCountry()) {
-        m_SetChannelServiceIdByChannelNumber(tuneInfo.channelNumber);
-    } else {
-        m_SetChannelServiceIdByProgramSourceId(tuneInfo.sourceId);
+        return m_SetChannelServiceIdByChannelNumber(tuneInfo.channelNumber);
     }
+    return m_SetChannelServiceIdByProgramSourceId(tuneInfo.sourceId);
 }
 
-void CVELTRFTune::m_SetChannelServiceIdByChannelNumber(const std::string& channelNumber)
+bool CVELTRFTune::m_SetChannelServiceIdByChannelNumber(const std::string& channelNumber)
 {
     VELT_LOGI("m_SetChannelBYChannelNumber(tuneInfo.channelNumber) ==  %s", channelNumber.c_str());
     int major = 0;
     int minor = 0;
     if (!CVELTTuneHelperInfo::SplitChannelNumber(channelNumber, major, minor)) {
-        return;
+        return false;
     }
     if (!m_checkServiceNavigationproxy()) {
         VELT_LOGE("ServiceNavigationproxy is NULL");
-        return;
+        return false;
     }
     TCService service;
     TCServiceId serviceId = TC_SERVICE_ID_INVALID;
     if (!m_findOptimumService(major, minor, "CVELTTuneHelper::SetChannel GetOptimumService fail", service,
                               serviceId)) {
-        return;
+        return false;
     }
-    m_SetChannel(serviceId);
+    return m_SetChannel(serviceId);
 }
 
-void CVELTRFTune::m_SetChannelServiceIdByProgramSourceId(const std::string& programSourceId)
+bool CVELTRFTune::m_SetChannelServiceIdByProgramSourceId(const std::string& programSourceId)
 {
     VELT_LOGI("m_SetChannelBYChannelNumber(tuneInfo.programSourceId) ==  %s", programSourceId.c_str());
     CVELTTuneHelperInfo helperInfo;
-    m_SetChannel(helperInfo.GetServiceIdByProgrmaId(programSourceId));
+    return m_SetChannel(helperInfo.GetServiceIdByProgrmaId(programSourceId));
 }
 
 void CVELTRFTune::m_SyncTvMode()
@@ -76,11 +75,12 @@ void CVELTRFTune::m_SyncTvMode()
     m_alignTvMode(myTvMode, antennaMode, serviceMode);
 }
 
-void CVELTRFTune::m_SetChannel(unsigned long long serviceId)
+bool CVELTRFTune::m_SetChannel(unsigned long long serviceId)
 {
     VELT_LOGI(" serviceId === %lld ", static_cast<long long>(serviceId));
     m_SyncTvMode();
     ESource eTVSSource = SOURCE_TYPE_TV;
+    bool bTuned = false;
     const bool bRead = m_getCurrentTVSource(eTVSSource);
     if (!bRead || eTVSSource != SOURCE_TYPE_TV) {
         ISourceControl* pSource = m_SourceControl();
@@ -88,17 +88,20 @@ void CVELTRFTune::m_SetChannel(unsigned long long serviceId)
             VELT_LOGE("src_ctrl_proxy is NULL ~~~~~~~~~~~~~");
         } else {
             VELT_LOGI("CVELTRFTune::SetChannel Current source is not TV,use setsource API");
-            if (pSource->SetSource(SOURCE_TYPE_TV, serviceId, "NoAppId") < 1) {
+            bTuned = pSource->SetSource(SOURCE_TYPE_TV, serviceId, "NoAppId") >= 1;
+            if (!bTuned) {
                 VELT_LOGE("CVELTRFTune::SetChannel SetSource fail");
             }
         }
     } else {
         VELT_LOGI("CVELTRFTune::SetChannel Current source is TV, eTVSSource = %d", static_cast<int>(eTVSSource));
         IServiceNavigation* pNavigation = m_checkServiceNavigationproxy() ? m_ServiceNavigation() : nullptr;
-        if (pNavigation == nullptr || pNavigation->SetService(serviceId, 0, 0, "NoAppId") < 1) {
+        bTuned = pNavigation != nullptr && pNavigation->SetService(serviceId, 0, 0, "NoAppId") >= 1;
+        if (!bTuned) {
             VELT_LOGE("CVELTRFTune::SetChannel SetService fail");
         }
     }
     CVELTTuneHelperInfo helperInfo;
     helperInfo.LaunchTVViewerByCallerId(kTuneCallerId);
+    return bTuned;
 }

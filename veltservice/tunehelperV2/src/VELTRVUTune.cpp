@@ -13,12 +13,12 @@ CVELTRVUTune::~CVELTRVUTune()
     VELT_LOGI("CVELTRVUTune::~CVELTRVUTune");
 }
 
-void CVELTRVUTune::RVUTune(tuneInfoStruct tuneInfo)
+bool CVELTRVUTune::RVUTune(tuneInfoStruct tuneInfo)
 {
-    m_LaunchRVUApp(tuneInfo.channelNumber);
+    return m_LaunchRVUApp(tuneInfo.channelNumber);
 }
 
-void CVELTRVUTune::m_LaunchRVUApp(const std::string& channelNumber)
+bool CVELTRVUTune::m_LaunchRVUApp(const std::string& channelNumber)
 {
-    VELTLaunchRVUClient(channelNumber);  // the tuner reports nothing
+    return VELTLaunchRVUClient(channelNumber) >= 0;
 }

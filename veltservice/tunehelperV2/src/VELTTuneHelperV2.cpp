@@ -92,8 +92,8 @@ bool CVELTTuneHelperV2::m_CallFuctionByTunetype(const tuneInfoStruct& tuneInfo)
     if (it == m_stTuneTypeMap.end()) {
         return false;
     }
-    (this->*(it->second))(tuneInfo);
-    return true;
+    // The tuner's own outcome: a channel that tuned nothing is no success.
+    return (this->*(it->second))(tuneInfo);
 }
 
 Json::Value CVELTTuneHelperV2::m_checkZaplineParameter(const Json::Value& params)
@@ -120,26 +120,26 @@ Json::Value CVELTTuneHelperV2::m_checkZaplineParameter(const Json::Value& params
     return jsonResult;
 }
 
-void CVELTTuneHelperV2::m_Tune_RF(tuneInfoStruct tuneInfo)
+bool CVELTTuneHelperV2::m_Tune_RF(tuneInfoStruct tuneInfo)
 {
     CVELTRFTune tuner;
-    tuner.RFTune(tuneInfo);
+    return tuner.RFTune(tuneInfo);
 }
 
-void CVELTTuneHelperV2::m_Tune_MBR(tuneInfoStruct tuneInfo)
+bool CVELTTuneHelperV2::m_Tune_MBR(tuneInfoStruct tuneInfo)
 {
     CVELTMBRTune tuner;
-    tuner.MBRTune(tuneInfo);
+    return tuner.MBRTune(tuneInfo);
 }
 
-void CVELTTuneHelperV2::m_Tune_MVPD(tuneInfoStruct tuneInfo)
+bool CVELTTuneHelperV2::m_Tune_MVPD(tuneInfoStruct tuneInfo)
 {
     CVELTMVPDTune tuner;
-    tuner.MVPDTune(tuneInfo);
+    return tuner.MVPDTune(tuneInfo);
 }
 
-void CVELTTuneHelperV2::m_Tune_RVU(tuneInfoStruct tuneInfo)
+bool CVELTTuneHelperV2::m_Tune_RVU(tuneInfoStruct tuneInfo)
 {
     CVELTRVUTune tuner;
-    tuner.RVUTune(tuneInfo);
+    return tuner.RVUTune(tuneInfo);
 }
