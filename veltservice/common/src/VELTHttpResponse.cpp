@@ -127,21 +127,12 @@ void VELTWatchTokenError(const std::string& strLine)
     }
 }
 
+// A body that is not JSON leaves whatever the reader made of it.
 static Json::Value ParseBody(const std::string& strBody)
 {
     Json::Value data;
-    // One reader per thread: making one costs more than a small body's parse.
-    thread_local const std::unique_ptr<Json::CharReader> reader = [] {
-        Json::CharReaderBuilder builder;
-        builder["allowComments"] = true;
-        return std::unique_ptr<Json::CharReader>(builder.newCharReader());
-    }();
-    std::string errors;
-    try {
-        // A body that is not JSON leaves whatever the reader made of it.
-        reader->parse(strBody.data(), strBody.data() + strBody.size(), &data, &errors);
-    } catch (const std::exception& e) {
-        VELT_LOGI("receive body exception = %s", e.what());
+    if (!VELTParseJson(strBody, data, true) && !strBody.empty()) {
+        VELT_LOGI("receive body exception = %s", "the body is not JSON");
     }
     return data;
 }

@@ -123,10 +123,14 @@ private:
 
 }  // namespace
 
-bool VELTParseJson(const std::string& text, Json::Value& out)
+bool VELTParseJson(const std::string& text, Json::Value& out, bool bKeepPartial)
 {
     // One reader per thread: making one costs more than a small parse.
-    thread_local const std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
+    thread_local const std::unique_ptr<Json::CharReader> reader = [] {
+        Json::CharReaderBuilder builder;
+        builder["allowComments"] = true;
+        return std::unique_ptr<Json::CharReader>(builder.newCharReader());
+    }();
     out = Json::Value();
     try {
         if (reader->parse(text.data(), text.data() + text.size(), &out, nullptr)) {
@@ -134,9 +138,13 @@ bool VELTParseJson(const std::string& text, Json::Value& out)
         }
     } catch (const std::exception&) {
         // jsoncpp throws for texts nested beyond its depth limit; outside
-        // answers (content server, operator box) must not end a thread.
+        // values (settings, servers) must not end a thread or an entry point.
+        out = Json::Value();
+        return false;
     }
-    out = Json::Value();
+    if (!bKeepPartial) {
+        out = Json::Value();
+    }
     return false;
 }
 

@@ -42,16 +42,8 @@ std::string ReadSettingsString(system_settings_key_e eKey)
 
 Json::Value ParseWithComments(const std::string& strText, bool* pParsed)
 {
-    Json::CharReaderBuilder builder;
-    builder["allowComments"] = true;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value value;
-    std::string errors;
-    try {
-        *pParsed = reader->parse(strText.data(), strText.data() + strText.size(), &value, &errors);
-    } catch (const std::exception&) {
-        *pParsed = false;
-    }
+    *pParsed = VELTParseJson(strText, value, true);
     return value;
 }
 

@@ -641,10 +641,8 @@ Json::Value CVELTProductInfoMediator::m_GetMobileZQTuneInfo(action&)
     VELT_LOGI("m_GetMobileZQTuneInfo strMso_config = %s", strMsoConfig.c_str());
     int nSource = -1;
     Json::Value jsonConfig;
-    std::string strErrors;
-    std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
-    if (!reader->parse(strMsoConfig.data(), strMsoConfig.data() + strMsoConfig.size(), &jsonConfig, &strErrors)) {
-        VELT_LOGE("m_GetMobileZQTuneInfo mso_config exception = %s", strErrors.c_str());
+    if (!VELTParseJson(strMsoConfig, jsonConfig)) {
+        VELT_LOGE("m_GetMobileZQTuneInfo mso_config exception = %s", "the configuration is not JSON");
         nSource = -1;
     } else if (!getIntData(getMemberValue(getMemberValue(jsonConfig, "config"), "source"), &nSource)) {
         VELT_LOGE("m_GetMobileZQTuneInfo mso_config exception = %s", "config.source is not an integer");

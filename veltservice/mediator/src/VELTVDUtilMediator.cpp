@@ -4,11 +4,11 @@
 #include <tzplatform_config.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 
+#include "VELTCaptureFolder.h"
 #include "VELTEnvelope.h"
 #include "VELTJsonAccessor.h"
 #include "VELTJsonText.h"
@@ -46,27 +46,6 @@ bool ReadWholeFile(const std::string& strPath, std::string* pText)
     while ((nRead = std::fread(block, 1, sizeof(block), file.get())) > 0) {
         pText->append(block, nRead);
     }
-    return true;
-}
-
-// Resolves every "..", "." and symbolic link; true when the result lies
-// strictly below the capture directory.
-bool ResolveInsideCaptureDir(const std::string& strPath, fs::path* pResolved)
-{
-    std::error_code ec;
-    const fs::path dir = fs::canonical(PlatformPath(TZ_SYS_ROOT, kCaptureDir), ec);
-    if (ec) {
-        return false;
-    }
-    const fs::path target = fs::canonical(strPath, ec);
-    if (ec) {
-        return false;
-    }
-    auto diverge = std::mismatch(dir.begin(), dir.end(), target.begin(), target.end());
-    if (diverge.first != dir.end() || diverge.second == target.end()) {
-        return false;
-    }
-    *pResolved = target;
     return true;
 }
 
@@ -171,20 +150,19 @@ bool CVELTVDUtilMediator::m_DeleteCaptureFile(const Json::Value& params)
         VELT_LOGE("[m_DeleteCaptureFile] !!!!!! FAIL - Check File Path!! [%s]", strPath.c_str());
         return false;
     }
-    fs::path resolved;
-    if (!ResolveInsideCaptureDir(strPath, &resolved)) {
+    const VELTCaptureFolder folder(PlatformPath(TZ_SYS_ROOT, kCaptureDir));
+    switch (folder.RemovePath(strPath)) {
+    case VELTCaptureFolder::Removal::Removed:
+        VELT_LOGI("[m_DeleteCaptureFile // rm [%s] Success]", strPath.c_str());
+        return true;
+    case VELTCaptureFolder::Removal::Outside:
         VELT_LOGE("[m_DeleteCaptureFile] refused, not inside the capture directory [%s]", strPath.c_str());
         return false;
-    }
-    // remove_all takes links inside a directory away without following them.
-    std::error_code ec;
-    const std::uintmax_t nRemoved = fs::remove_all(resolved, ec);
-    if (ec || nRemoved == 0) {
+    case VELTCaptureFolder::Removal::Failed:
+    default:
         VELT_LOGE("[m_DeleteCaptureFile // rm [%s] failed]", strPath.c_str());
         return false;
     }
-    VELT_LOGI("[m_DeleteCaptureFile // rm [%s] Success]", strPath.c_str());
-    return true;
 }
 
 std::string CVELTVDUtilMediator::m_GetRerivudoVersion()
@@ -216,22 +194,28 @@ bool CVELTVDUtilMediator::m_IsExistAppID(std::string appID)
 void CVELTVDUtilMediator::m_resetInternalCapturePath()
 {
     const std::string strDir = PlatformPath(TZ_SYS_ROOT, kCaptureDir);
-    std::error_code ec;
-    if (fs::is_directory(strDir, ec)) {
-        for (const fs::directory_entry& entry : fs::directory_iterator(strDir, ec)) {
-            if (entry.path().extension() != kCaptureExtension) {
+    const VELTCaptureFolder folder(strDir);
+    if (folder.GetState() == VELTCaptureFolder::State::Open) {
+        const std::string strExtension = kCaptureExtension;
+        for (const std::string& name : folder.Entries()) {
+            if (name.size() <= strExtension.size() ||
+                name.compare(name.size() - strExtension.size(), std::string::npos, strExtension) != 0) {
                 continue;
             }
-            std::error_code removeEc;
-            if (fs::remove(entry.path(), removeEc)) {
-                VELT_LOGI("[CVELTVDUtilMediator Initalize Files // rm -r :[%s] Success]", entry.path().c_str());
+            const std::string strEntry = strDir + name;
+            if (folder.Remove(name)) {
+                VELT_LOGI("[CVELTVDUtilMediator Initalize Files // rm -r :[%s] Success]", strEntry.c_str());
             } else {
-                VELT_LOGE("[CVELTVDUtilMediator Initalize Files // rm -r :[%s] failed]", entry.path().c_str());
+                VELT_LOGE("[CVELTVDUtilMediator Initalize Files // rm -r :[%s] failed]", strEntry.c_str());
             }
         }
         return;
     }
+    if (folder.GetState() == VELTCaptureFolder::State::Refused) {
+        return;  // not ours to empty, nor to make anew
+    }
     // The platform's folders above the capture directory may not exist yet.
+    std::error_code ec;
     fs::create_directories(fs::path(strDir).parent_path().parent_path(), ec);
     if (mkdir(strDir.c_str(), 0755) == 0) {
         VELT_LOGI("[CCSFFolderThumbAdapter mkdir():[%s] Success]", strDir.c_str());
