@@ -66,7 +66,12 @@ bool RemoveAt(int nParent, const std::string& name)
 
 VELTCaptureFolder::VELTCaptureFolder(const std::string& strDir) : m_strDir(strDir)
 {
-    m_nFd = open(strDir.c_str(), kOpenDir);
+    // A trailing "/" would make the system follow a link in the last place.
+    std::string strOpened = strDir;
+    while (strOpened.size() > 1 && strOpened.back() == '/') {
+        strOpened.pop_back();
+    }
+    m_nFd = open(strOpened.c_str(), kOpenDir);
     if (m_nFd < 0) {
         if (errno == ENOENT) {
             m_eState = State::Missing;
