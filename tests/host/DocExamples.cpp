@@ -69,8 +69,8 @@ struct Heading {
     std::string strSubsection;  // the last "### " heading under it
 };
 
-// Calls fn(line number, text) for each line outside code blocks that are not
-// examples, and collects each example's lines into fnExample.
+// Hands each line outside code blocks to fnLine, and each example's lines
+// (without its fences) to fnExample with the line number of its opening fence.
 template <typename LineFn, typename ExampleFn>
 void WalkPage(const std::string& strText, LineFn fnLine, ExampleFn fnExample)
 {
