@@ -2,11 +2,9 @@
 // NAME.expected.jsonl, the start-up refusals, the end of input, and the tour.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <sstream>
 
-#include "HostProcess.h"
+#include "HostFixture.h"
 #include "JsonLines.h"
 #include "TvTestSupport.h"
 
@@ -15,56 +13,13 @@ namespace {
 
 const std::string kScenarios = VELT_HOST_SCENARIOS;
 
-// Each test runs the host in a folder of its own, with the small test profile
-// rooted there.
-class HostTest : public ::testing::Test {
+// Each test runs the host with the small test profile of scenarios/.
+class ScenarioTest : public HostTest {
 protected:
-    void SetUp() override
-    {
-        std::string folder = (std::filesystem::temp_directory_path() / "velt-host-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(folder.data()), nullptr);
-        m_folder = folder;
-        std::filesystem::create_directory(m_folder + "/root");
-    }
-
-    void TearDown() override
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_folder, ec);
-    }
-
-    std::string WriteProfile(const std::string& text)
-    {
-        const std::string path = m_folder + "/profile.json";
-        WriteFile(path, text);
-        return path;
-    }
-
-    std::string TestProfile()
-    {
-        Json::Value profile = ParseJson(ReadFile(kScenarios + "/profile.json"));
-        profile["paths"]["root"] = m_folder + "/root";
-        return WriteProfile(profile.toStyledString());
-    }
-
-    // The log goes to a file, so that standard error holds only what the host
-    // itself (or a sanitizer) says.
-    HostRun Run(std::vector<std::string> args, const std::string& input)
-    {
-        args.insert(args.end(), {"--log", m_folder + "/tv.log"});
-        return RunHost(m_folder, args, input);
-    }
+    std::string TestProfile() { return RootedProfile(ParseJson(ReadFile(kScenarios + "/profile.json"))); }
 
     HostRun RunWithTestProfile(const std::string& input) { return Run({"--profile", TestProfile()}, input); }
-
-    std::string m_folder;
 };
-
-std::string Describe(const HostRun& run)
-{
-    return "exit code " + std::to_string(run.nExitCode) + "\n--- output:\n" + run.strOut + "--- errors:\n" +
-           run.strErr.substr(0, 8000);
-}
 
 void ExpectLines(const std::vector<Json::Value>& expected, const HostRun& run)
 {
@@ -95,7 +50,7 @@ std::string ExpandScript(const std::string& script)
     return expanded;
 }
 
-class HostScenario : public HostTest, public ::testing::WithParamInterface<const char*> {};
+class HostScenario : public ScenarioTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(HostScenario, AnswersAsExpected)
 {
@@ -110,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Scripts, HostScenario,
                                            "garbage", "launch", "util", "tv"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
-TEST_F(HostTest, EndOfInputEndsTheHostCleanly)
+TEST_F(ScenarioTest, EndOfInputEndsTheHostCleanly)
 {
     struct Case {
         const char* input;
@@ -130,7 +85,7 @@ TEST_F(HostTest, EndOfInputEndsTheHostCleanly)
     }
 }
 
-TEST_F(HostTest, RefusesToStartOnAnInvalidProfile)
+TEST_F(ScenarioTest, RefusesToStartOnAnInvalidProfile)
 {
     struct Case {
         const char* profile;
@@ -154,7 +109,7 @@ TEST_F(HostTest, RefusesToStartOnAnInvalidProfile)
     EXPECT_NE(missing.strErr.find("absent.json"), std::string::npos) << Describe(missing);
 }
 
-TEST_F(HostTest, CommandLine)
+TEST_F(ScenarioTest, CommandLine)
 {
     struct Case {
         std::vector<std::string> args;
@@ -179,7 +134,7 @@ TEST_F(HostTest, CommandLine)
 
 // With a worker pool, calls are answered in any order, each exactly once with its tag;
 // the other lines keep their order.
-TEST_F(HostTest, WorkerPoolAnswersEveryCallOnce)
+TEST_F(ScenarioTest, WorkerPoolAnswersEveryCallOnce)
 {
     std::string input;
     const int kCalls = 200;
@@ -215,11 +170,9 @@ TEST_F(HostTest, WorkerPoolAnswersEveryCallOnce)
 
 // The tour in examples/ is what people run first: in --pretty form it must
 // tell its story without a single error or missed event.
-TEST_F(HostTest, TourRunsCleanlyInPrettyForm)
+TEST_F(ScenarioTest, TourRunsCleanlyInPrettyForm)
 {
-    Json::Value rootOnly;
-    rootOnly["paths"]["root"] = m_folder + "/root";
-    const HostRun run = Run({"--profile", WriteProfile(rootOnly.toStyledString()), "--pretty"},
+    const HostRun run = Run({"--profile", RootedProfile(Json::Value(Json::objectValue)), "--pretty"},
                             ReadFile(VELT_HOST_TOUR));
     EXPECT_EQ(run.nExitCode, 0) << Describe(run);
     const std::vector<Json::Value> records = ParsePrettyRecords(run.strOut);

@@ -1,10 +1,13 @@
 #include "JsonLines.h"
 
 #include <sstream>
+#include <vector>
 
 #include "TvTestSupport.h"
 
 namespace velttest {
+
+const char kAnyValue[] = "\xE2\x80\xA6";  // U+2026, the horizontal ellipsis
 
 namespace {
 
@@ -13,6 +16,44 @@ std::string Compact(const Json::Value& value)
     Json::StreamWriterBuilder builder;
     builder["indentation"] = "";
     return Json::writeString(builder, value);
+}
+
+// A text fits when it starts with the pattern's text before the first mark,
+// ends with its text after the last one, and holds the texts between the
+// marks in order, without overlap.
+bool FitsPattern(const std::string& pattern, const std::string& text)
+{
+    const std::string mark = kAnyValue;
+    std::vector<std::string> parts;
+    for (size_t from = 0;;) {
+        const size_t next = pattern.find(mark, from);
+        parts.push_back(pattern.substr(from, next == std::string::npos ? std::string::npos : next - from));
+        if (next == std::string::npos) {
+            break;
+        }
+        from = next + mark.size();
+    }
+    const std::string& head = parts.front();
+    const std::string& tail = parts.back();
+    if (text.size() < head.size() + tail.size() || text.compare(0, head.size(), head) != 0 ||
+        text.compare(text.size() - tail.size(), tail.size(), tail) != 0) {
+        return false;
+    }
+    const size_t end = text.size() - tail.size();
+    size_t at = head.size();
+    for (size_t i = 1; i + 1 < parts.size(); ++i) {
+        const size_t found = text.find(parts[i], at);
+        if (found == std::string::npos || found + parts[i].size() > end) {
+            return false;
+        }
+        at = found + parts[i].size();
+    }
+    return true;
+}
+
+bool IsPattern(const Json::Value& expected)
+{
+    return expected.isString() && expected.asString().find(kAnyValue) != std::string::npos;
 }
 
 }  // namespace
@@ -47,9 +88,17 @@ std::vector<Json::Value> ParsePrettyRecords(const std::string& text)
     return records;
 }
 
-std::string Mismatch(const Json::Value& expected, const Json::Value& actual, const std::string& path)
+std::string Mismatch(const Json::Value& expected, const Json::Value& actual, const std::string& path,
+                     MemberRule rule)
 {
     const std::string where = path.empty() ? "the line" : path;
+    if (IsPattern(expected)) {
+        const std::string pattern = expected.asString();
+        if (pattern == kAnyValue || (actual.isString() && FitsPattern(pattern, actual.asString()))) {
+            return "";
+        }
+        return where + " should fit " + Compact(expected) + " but is " + Compact(actual);
+    }
     if (expected.isObject()) {
         if (!actual.isObject()) {
             return where + " should be an object but is " + Compact(actual);
@@ -59,9 +108,16 @@ std::string Mismatch(const Json::Value& expected, const Json::Value& actual, con
             if (!actual.isMember(name)) {
                 return memberPath + " is missing";
             }
-            const std::string difference = Mismatch(expected[name], actual[name], memberPath);
+            const std::string difference = Mismatch(expected[name], actual[name], memberPath, rule);
             if (!difference.empty()) {
                 return difference;
+            }
+        }
+        if (rule == MemberRule::Exactly) {
+            for (const std::string& name : actual.getMemberNames()) {
+                if (!expected.isMember(name)) {
+                    return path + "." + name + " is not expected";
+                }
             }
         }
         return "";
@@ -73,7 +129,7 @@ std::string Mismatch(const Json::Value& expected, const Json::Value& actual, con
         }
         for (Json::ArrayIndex i = 0; i < expected.size(); ++i) {
             const std::string difference =
-                Mismatch(expected[i], actual[i], path + "[" + std::to_string(i) + "]");
+                Mismatch(expected[i], actual[i], path + "[" + std::to_string(i) + "]", rule);
             if (!difference.empty()) {
                 return difference;
             }
@@ -104,10 +160,10 @@ Split SplitByKind(const std::vector<Json::Value>& lines)
 
 std::string CompareInOrder(const char* kind, const std::vector<Json::Value>& expected,
                            const std::vector<size_t>& expectedAt, const std::vector<Json::Value>& actual,
-                           const std::vector<size_t>& actualAt)
+                           const std::vector<size_t>& actualAt, MemberRule rule)
 {
     for (size_t k = 0; k < expectedAt.size() && k < actualAt.size(); ++k) {
-        const std::string difference = Mismatch(expected[expectedAt[k]], actual[actualAt[k]]);
+        const std::string difference = Mismatch(expected[expectedAt[k]], actual[actualAt[k]], "", rule);
         if (!difference.empty()) {
             return std::string(kind) + " " + std::to_string(k + 1) + " (expected line " +
                    std::to_string(expectedAt[k] + 1) + ", output line " + std::to_string(actualAt[k] + 1) +
@@ -123,13 +179,14 @@ std::string CompareInOrder(const char* kind, const std::vector<Json::Value>& exp
 
 }  // namespace
 
-std::string ScriptMismatch(const std::vector<Json::Value>& expected, const std::vector<Json::Value>& actual)
+std::string ScriptMismatch(const std::vector<Json::Value>& expected, const std::vector<Json::Value>& actual,
+                           MemberRule rule)
 {
     const Split want = SplitByKind(expected);
     const Split got = SplitByKind(actual);
-    std::string difference = CompareInOrder("answer", expected, want.answers, actual, got.answers);
+    std::string difference = CompareInOrder("answer", expected, want.answers, actual, got.answers, rule);
     if (difference.empty()) {
-        difference = CompareInOrder("event", expected, want.events, actual, got.events);
+        difference = CompareInOrder("event", expected, want.events, actual, got.events, rule);
     }
     if (!difference.empty()) {
         return difference;
