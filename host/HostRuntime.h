@@ -6,6 +6,7 @@
 
 #include <json/json.h>
 
+#include <atomic>
 #include <optional>
 
 #include "EventTally.h"
@@ -18,6 +19,7 @@ struct HostRuntime {
     COutputWriter writer;
     CEventTally events;
     CVELTThreadPool* pool = nullptr;  // set when calls run on workers (--workers)
+    std::atomic<long> nErrorLines{0};  // lines answered with an error (--strict)
 };
 
 // Handles one kind of input line; answers the line to write, or nothing.

@@ -48,6 +48,15 @@ void EmitTVServiceSignal(int signal);
 
 // Log sink: a file (appended), or standard error when the path is empty.
 bool SetLogFile(const std::string& path, std::string* error);
+// Which lines the sink writes: those of the named priority and above
+// ("verbose" (every line), "debug", "info", "warning", "error", "fatal",
+// "none"). "auto" leaves it to the profile's "log.level", whose own "auto"
+// means warnings and errors while the sink is a terminal and every line
+// otherwise. Outlives profile loads and resets. The recent lines keep every
+// line whatever the level. False with *error for an unknown name.
+bool SetLogLevel(const std::string& level, std::string* error);
+// The names SetLogLevel and "log.level" take.
+std::vector<std::string> LogLevelNames();
 // Most recent log lines, oldest first (bounded in memory).
 std::vector<std::string> RecentLogLines(std::size_t max);
 void ClearRecentLog();
