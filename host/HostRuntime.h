@@ -15,7 +15,7 @@
 class CVELTThreadPool;
 
 struct HostRuntime {
-    HostRuntime(std::FILE* out, bool pretty) : writer(out, pretty) {}
+    HostRuntime(std::FILE* out, bool pretty, COutputGate* gate = nullptr) : writer(out, pretty, gate) {}
     COutputWriter writer;
     CEventTally events;
     CVELTThreadPool* pool = nullptr;  // set when calls run on workers (--workers)

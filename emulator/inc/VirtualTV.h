@@ -7,6 +7,7 @@
 #include <json/json.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,11 @@ bool SetLogFile(const std::string& path, std::string* error);
 bool SetLogLevel(const std::string& level, std::string* error);
 // The names SetLogLevel and "log.level" take.
 std::vector<std::string> LogLevelNames();
+// Run around every write of log lines to the sink, for a program that shares
+// the terminal with the log (a prompt): before, then the lines, then after.
+// They run on the thread that writes the log, with the log's lock held, so
+// they must not log. Empty functions: nothing runs.
+void SetLogWriteHooks(std::function<void()> before, std::function<void()> after);
 // Most recent log lines, oldest first (bounded in memory).
 std::vector<std::string> RecentLogLines(std::size_t max);
 void ClearRecentLog();

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <mutex>
 #include <pthread.h>
 #include <string>
@@ -195,6 +196,14 @@ public:
         return true;
     }
 
+    void SetWriteHooks(std::function<void()> before, std::function<void()> after)
+    {
+        std::lock_guard<std::mutex> lock(m_drainMutex);
+        DrainLocked();
+        m_before = std::move(before);
+        m_after = std::move(after);
+    }
+
     // kEmuLogAuto for either: the other, or the terminal default, decides.
     // Lines logged so far were logged under the old level.
     void SetProfileLevel(int level)
@@ -333,7 +342,15 @@ private:
             delete log;
         }
         m_retired.clear();
-        WriteAll(m_fd, m_out);
+        if (!m_out.empty()) {
+            if (m_before) {
+                m_before();
+            }
+            WriteAll(m_fd, m_out);
+            if (m_after) {
+                m_after();
+            }
+        }
         Recycle(&m_out);
     }
 
@@ -430,6 +447,8 @@ private:
     bool m_bTerminal = ::isatty(STDERR_FILENO) == 1;
     int m_nProfileLevel = kEmuLogAuto;
     int m_nOverrideLevel = kEmuLogAuto;  // SetLogLevel's, which outlives profiles
+    std::function<void()> m_before;      // around each write to the sink
+    std::function<void()> m_after;
     std::vector<std::string> m_ring = std::vector<std::string>(kDefaultRecentLines);
     std::size_t m_start = 0;
     std::size_t m_count = 0;
@@ -455,6 +474,11 @@ LogSink& Sink()
 void EmuLogWrite(int prio, const char* line, std::size_t len) { Sink().Write(prio, line, len); }
 void EmuLogSetCapacity(std::size_t lines) { Sink().SetCapacity(lines); }
 void EmuLogSetProfileLevel(int prio) { Sink().SetProfileLevel(prio); }
+
+void SetLogWriteHooks(std::function<void()> before, std::function<void()> after)
+{
+    Sink().SetWriteHooks(std::move(before), std::move(after));
+}
 
 bool SetLogLevel(const std::string& level, std::string* error)
 {
