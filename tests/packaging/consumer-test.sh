@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the built tree into a temporary prefix, moves it elsewhere, and
 # there builds the consumer example both ways (pkg-config and find_package),
-# runs each, and runs the installed velt-host with no library path set.
+# runs each, runs the installed velt-host with no library path set, and
+# builds and runs the platform conformance suite on its own against the
+# installed virtual TV, as an integrator does against their platform.
 # usage: consumer-test.sh BUILD_DIR SOURCE_DIR CXX [FLAGS]
 # FLAGS go to the consumer's compile and link (the sanitizers of the build).
 set -euo pipefail
@@ -47,4 +49,16 @@ readelf -d "$prefix/bin/velt-host" | grep -q 'RUNPATH.*\$ORIGIN/'
 echo '{"call": "device", "request": {"func": "getModelInfo"}}' |
   "$prefix/bin/velt-host" --profile "$work/profile.json" --log "$work/host.log" | tee "$work/host.out"
 grep -q '"answer"' "$work/host.out"
-echo "consumer: built and run both ways"
+step "the conformance suite on its own, against the installed virtual TV"
+# pkg-config's words as a CMake list
+as_list() { echo $* | tr ' ' ';'; }
+cmake -S "$source/tests/conformance" -B "$work/conformance" \
+  -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" \
+  -DVELT_PLATFORM_INCLUDE_DIR="$prefix/include/velt-app-fwk/platform" \
+  -DVELT_PLATFORM_LIBRARIES="$(as_list $(pkg-config --libs velt-platform-emu) -Wl,-rpath,"$libdir")" \
+  -DVELT_CONFORMANCE_ADAPTER="$source/tests/conformance/virtual-tv/VirtualTvAdapter.cpp" \
+  -DVELT_CONFORMANCE_ADAPTER_INCLUDE_DIRS="$(as_list $(pkg-config --cflags-only-I velt-platform-emu | sed 's/-I//g'))" \
+  >"$work/conformance-configure.log" 2>&1 || { cat "$work/conformance-configure.log"; exit 1; }
+cmake --build "$work/conformance" >"$work/conformance-build.log" 2>&1 || { cat "$work/conformance-build.log"; exit 1; }
+"$work/conformance/velt-platform-conformance" --gtest_brief=1
+echo "consumer: built and run both ways; the conformance suite passes on the installed virtual TV"
