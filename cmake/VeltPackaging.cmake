@@ -24,4 +24,10 @@ function(velt_install_package_config)
     DESTINATION ${VELT_INSTALL_CMAKEDIR})
   install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/README.md
     DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # What velt-host --help and the .pc files point to.
+  foreach(doc api host profile porting)
+    if(EXISTS ${PROJECT_SOURCE_DIR}/docs/${doc}.md)
+      install(FILES ${PROJECT_SOURCE_DIR}/docs/${doc}.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    endif()
+  endforeach()
 endfunction()
