@@ -148,7 +148,7 @@ int main(int argc, char** argv)
     const bool oneShot = !options.strCall.empty();
     std::string oneShotLine;
     if (oneShot && !OneShotLine(options, &oneShotLine, &error)) {
-        std::fprintf(stderr, "velt-host: %s\n", error.c_str());
+        std::fprintf(stderr, "velt-host: %s\n%s", error.c_str(), HostUsage().c_str());
         return 2;
     }
     // A person at a terminal gets a prompt and indented answers; a pipe gets
