@@ -42,13 +42,14 @@ public:
         m_cond.notify_all();
     }
 
-    // Waits until at least count arrivals (or until done says so).
+    // Waits until at least count arrivals.
     bool WaitFor(std::size_t count, int timeoutMs = kCallbackBoundMs)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         return m_cond.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                                [&] { return m_arrivals.size() >= count; });
     }
+    // Waits until done holds for the arrivals so far.
     bool WaitUntil(const std::function<bool(const std::vector<Arrival>&)>& done, int timeoutMs = kCallbackBoundMs)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
