@@ -47,8 +47,9 @@ CTerminal::CTerminal(std::FILE* in, std::FILE* out) : m_pIn(in), m_pOut(out)
     el_set(m_pEditor, EL_PROMPT, &CTerminal::m_Prompt);
     el_set(m_pEditor, EL_HIST, history, m_pHistory);
     el_set(m_pEditor, EL_GETCFN, &CTerminal::m_GetChar);
-    el_set(m_pEditor, EL_ADDFN, "velt-complete", "complete a call, func, verb or member name",
-           &CTerminal::m_Complete);
+    // The wide form keeps these names as given; the narrow one copies them for good.
+    el_wset(m_pEditor, EL_ADDFN, L"velt-complete", L"complete a call, func, verb or member name",
+            &CTerminal::m_Complete);
     el_set(m_pEditor, EL_BIND, "^I", "velt-complete", nullptr);
     el_source(m_pEditor, nullptr);  // the person's own ~/.editrc
 }

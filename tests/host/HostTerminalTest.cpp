@@ -93,7 +93,14 @@ protected:
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBoundMs);
         while (std::chrono::steady_clock::now() < end) {
-            ReadUntil("\x01never");  // drains the terminal; returns at its end
+            pollfd fd{m_fd, POLLIN, 0};
+            char buffer[4096];
+            if (poll(&fd, 1, 100) > 0) {
+                const ssize_t got = read(m_fd, buffer, sizeof(buffer));  // keeps the terminal drained
+                if (got > 0) {
+                    m_seen.append(buffer, static_cast<std::size_t>(got));
+                }
+            }
             int status = 0;
             if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
                 m_pid = -1;
