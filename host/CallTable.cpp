@@ -4,6 +4,8 @@
 #include "LineMembers.h"
 #include "NamedTable.h"
 
+const char* const kCallMembers = "call request caller";
+
 std::optional<Json::Value> HandleCall(const Json::Value& line, HostRuntime&)
 {
     const std::string name = StringMember(line, "call");
@@ -11,6 +13,7 @@ std::optional<Json::Value> HandleCall(const Json::Value& line, HostRuntime&)
     if (entry == nullptr) {
         throw CBadLine("unknown call \"" + name + "\"; known: " + QuotedNames(EntryPointNames()));
     }
+    ExpectOnlyMembers(line, "a \"call\" line", kCallMembers);
     action act;
     act.nReserved = 0;
     act.strCaller = OptionalStringMember(line, "caller", "");

@@ -5,6 +5,9 @@
 
 #include "HostRuntime.h"
 
+// The members a call line takes besides "tag".
+extern const char* const kCallMembers;
+
 std::optional<Json::Value> HandleCall(const Json::Value& line, HostRuntime& host);
 
 #endif

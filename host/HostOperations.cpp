@@ -172,6 +172,7 @@ Json::Value InitMSOAPI(const Json::Value&)
 struct HostOperation {
     const char* name;
     Json::Value (*run)(const Json::Value& line);
+    const char* members;  // besides "host" and "tag"
 };
 
 Json::Value InitializeZQHelper(const Json::Value&)
@@ -181,18 +182,18 @@ Json::Value InitializeZQHelper(const Json::Value&)
 }
 
 const HostOperation kOperations[] = {
-    {"subscribe", Subscribe},
-    {"unsubscribe", Unsubscribe},
-    {"subscribeLanguage", SubscribeLanguage},
-    {"unsubscribeLanguage", UnsubscribeLanguage},
-    {"addSystemConfigListener", AddSystemConfigListener},
-    {"removeSystemConfigListener", RemoveSystemConfigListener},
-    {"setTimer", SetTimer},
-    {"clearTimer", ClearTimer},
-    {"UpdateRerivudoConnectCount", UpdateConnectCount},
-    {"ResetLibCurl", ResetLibCurl},
-    {"InitMSOAPI", InitMSOAPI},
-    {"InitializeZQHelper", InitializeZQHelper},
+    {"subscribe", Subscribe, "key userdata"},
+    {"unsubscribe", Unsubscribe, "key userdata"},
+    {"subscribeLanguage", SubscribeLanguage, "userdata"},
+    {"unsubscribeLanguage", UnsubscribeLanguage, "userdata"},
+    {"addSystemConfigListener", AddSystemConfigListener, "key userdata"},
+    {"removeSystemConfigListener", RemoveSystemConfigListener, "key userdata"},
+    {"setTimer", SetTimer, "timerID type delay"},
+    {"clearTimer", ClearTimer, "timerID"},
+    {"UpdateRerivudoConnectCount", UpdateConnectCount, "appid"},
+    {"ResetLibCurl", ResetLibCurl, ""},
+    {"InitMSOAPI", InitMSOAPI, ""},
+    {"InitializeZQHelper", InitializeZQHelper, ""},
 };
 
 }  // namespace
@@ -201,8 +202,14 @@ std::optional<Json::Value> HandleHostOperation(const Json::Value& line, HostRunt
 {
     const std::string name = StringMember(line, "host");
     const HostOperation& operation = RequireByName(kOperations, name, "host operation");
+    ExpectOnlyMembers(line, "a \"host\": \"" + name + "\" line", "host " + std::string(operation.members));
     Json::Value answer(Json::objectValue);
     answer["result"] = operation.run(line);
     answer["host"] = name;
     return answer;
+}
+
+std::vector<std::string> HostOperationNames()
+{
+    return NamesOf(kOperations);
 }

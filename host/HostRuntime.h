@@ -6,6 +6,7 @@
 
 #include <json/json.h>
 
+#include <atomic>
 #include <optional>
 
 #include "EventTally.h"
@@ -14,10 +15,11 @@
 class CVELTThreadPool;
 
 struct HostRuntime {
-    HostRuntime(std::FILE* out, bool pretty) : writer(out, pretty) {}
+    HostRuntime(std::FILE* out, bool pretty, COutputGate* gate = nullptr) : writer(out, pretty, gate) {}
     COutputWriter writer;
     CEventTally events;
     CVELTThreadPool* pool = nullptr;  // set when calls run on workers (--workers)
+    std::atomic<long> nErrorLines{0};  // lines answered with an error (--strict)
 };
 
 // Handles one kind of input line; answers the line to write, or nothing.

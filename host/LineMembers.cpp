@@ -1,5 +1,11 @@
 #include "LineMembers.h"
 
+#include <algorithm>
+#include <sstream>
+#include <vector>
+
+#include "NamedTable.h"
+
 namespace {
 
 const Json::Value& Present(const Json::Value& line, const char* name)
@@ -75,6 +81,23 @@ Json::Value OptionalObjectMember(const Json::Value& line, const char* name)
         return Json::Value();
     }
     return ObjectMember(line, name);
+}
+
+void ExpectOnlyMembers(const Json::Value& line, const std::string& lineName, const std::string& members)
+{
+    std::vector<std::string> known;
+    std::istringstream words(members);
+    std::string word;
+    while (words >> word) {
+        known.push_back(word);
+    }
+    known.push_back("tag");
+    for (const std::string& name : line.getMemberNames()) {
+        if (std::find(known.begin(), known.end(), name) != known.end()) {
+            continue;
+        }
+        throw CBadLine("unknown member \"" + name + "\"; " + lineName + " takes " + QuotedNames(known));
+    }
 }
 
 std::string DescribeType(const Json::Value& value)

@@ -28,6 +28,12 @@ const Json::Value& ObjectMember(const Json::Value& line, const char* name);
 // Null when absent or null.
 Json::Value OptionalObjectMember(const Json::Value& line, const char* name);
 
+// Throws CBadLine naming the first member of line that is neither in members
+// (space-separated names) nor "tag":
+//   unknown member "tga"; a "call" line takes "call", "request", "caller", "tag"
+// lineName says which line it is ("a \"call\" line").
+void ExpectOnlyMembers(const Json::Value& line, const std::string& lineName, const std::string& members);
+
 // "a JSON array" and the like, for error texts.
 std::string DescribeType(const Json::Value& value);
 

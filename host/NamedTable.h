@@ -20,13 +20,19 @@ inline std::string QuotedNames(const std::vector<std::string>& names)
 }
 
 template <class Entry, std::size_t N>
-std::string QuotedNames(const Entry (&table)[N])
+std::vector<std::string> NamesOf(const Entry (&table)[N])
 {
     std::vector<std::string> names;
     for (const Entry& entry : table) {
         names.push_back(entry.name);
     }
-    return QuotedNames(names);
+    return names;
+}
+
+template <class Entry, std::size_t N>
+std::string QuotedNames(const Entry (&table)[N])
+{
+    return QuotedNames(NamesOf(table));
 }
 
 // The entry with that name; an unknown name throws CBadLine, naming it and the

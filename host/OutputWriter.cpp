@@ -4,7 +4,8 @@
 #include <sstream>
 #include <string>
 
-COutputWriter::COutputWriter(std::FILE* out, bool pretty) : m_pOut(out), m_bPretty(pretty)
+COutputWriter::COutputWriter(std::FILE* out, bool pretty, COutputGate* gate)
+    : m_pOut(out), m_bPretty(pretty), m_pGate(gate)
 {
     m_thread = std::thread(&COutputWriter::m_Run, this);
 }
@@ -22,8 +23,16 @@ void COutputWriter::Write(Json::Value record)
             return;
         }
         m_stQueue.push_back(std::move(record));
+        ++m_nQueued;
     }
     m_cond.notify_one();
+}
+
+void COutputWriter::WaitWritten()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    const unsigned long long target = m_nQueued;
+    m_written.wait(lock, [this, target] { return m_nWritten >= target; });
 }
 
 void COutputWriter::Close()
@@ -63,9 +72,21 @@ void COutputWriter::m_Run()
             text += line.str();
             text += '\n';
         }
+        const std::size_t count = batch.size();
         batch.clear();
+        if (m_pGate != nullptr) {
+            m_pGate->Enter();
+        }
         std::fwrite(text.data(), 1, text.size(), m_pOut);
         std::fflush(m_pOut);
+        if (m_pGate != nullptr) {
+            m_pGate->Leave();
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_nWritten += count;
+        }
+        m_written.notify_all();
     }
     std::fflush(m_pOut);
 }

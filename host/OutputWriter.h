@@ -13,15 +13,27 @@
 #include <mutex>
 #include <thread>
 
+// Lets a line editor share the terminal with the output: the writer enters
+// the gate before it writes a batch and leaves it after.
+class COutputGate {
+public:
+    virtual ~COutputGate() = default;
+    virtual void Enter() = 0;
+    virtual void Leave() = 0;
+};
+
 class COutputWriter {
 public:
-    COutputWriter(std::FILE* out, bool pretty);
+    // gate may be null; it must outlive the writer.
+    COutputWriter(std::FILE* out, bool pretty, COutputGate* gate = nullptr);
     ~COutputWriter();
     COutputWriter(const COutputWriter&) = delete;
     COutputWriter& operator=(const COutputWriter&) = delete;
 
     // Queues one record; never blocks on the output. Dropped after Close.
     void Write(Json::Value record);
+    // Waits until every record queued before the call has been written.
+    void WaitWritten();
     // Writes everything queued so far, then stops the writer thread. The
     // owner's thread only.
     void Close();
@@ -31,9 +43,13 @@ private:
 
     std::FILE* m_pOut;
     const bool m_bPretty;
+    COutputGate* const m_pGate;
     std::mutex m_mutex;
     std::condition_variable m_cond;
+    std::condition_variable m_written;
     std::deque<Json::Value> m_stQueue;
+    unsigned long long m_nQueued = 0;   // records ever queued
+    unsigned long long m_nWritten = 0;  // records ever written
     bool m_bClosing = false;
     std::thread m_thread;
 };

@@ -61,14 +61,15 @@ Json::Value ChannelSearch(const Json::Value&)
 struct PlatformVerb {
     const char* name;
     Json::Value (*run)(const Json::Value& line);
+    const char* members;  // besides "platform" and "tag"
 };
 
 const PlatformVerb kVerbs[] = {
-    {"merge", Merge},
-    {"observe", Observe},
-    {"reset", Reset},
-    {"idle", Idle},
-    {"channel_search", ChannelSearch},
+    {"merge", Merge, "profile"},
+    {"observe", Observe, "what"},
+    {"reset", Reset, ""},
+    {"idle", Idle, "timeout_ms"},
+    {"channel_search", ChannelSearch, ""},
 };
 
 }  // namespace
@@ -77,5 +78,11 @@ std::optional<Json::Value> HandlePlatformVerb(const Json::Value& line, HostRunti
 {
     const std::string name = StringMember(line, "platform");
     const PlatformVerb& verb = RequireByName(kVerbs, name, "platform verb");
+    ExpectOnlyMembers(line, "a \"platform\": \"" + name + "\" line", "platform " + std::string(verb.members));
     return verb.run(line);
+}
+
+std::vector<std::string> PlatformVerbNames()
+{
+    return NamesOf(kVerbs);
 }

@@ -19,6 +19,7 @@ namespace {
 // {"say": TEXT} is echoed: it lets a script narrate its own output.
 std::optional<Json::Value> Say(const Json::Value& line, HostRuntime&)
 {
+    ExpectOnlyMembers(line, "a \"say\" line", "say");
     Json::Value answer(Json::objectValue);
     answer["say"] = StringMember(line, "say");
     return answer;
@@ -159,8 +160,14 @@ std::optional<Json::Value> CRequestDispatcher::m_Route(const Json::Value& reques
     return chosen->handle(request, m_host);
 }
 
+std::vector<std::string> LineKindNames()
+{
+    return NamesOf(kKinds);
+}
+
 void CRequestDispatcher::m_WriteError(long number, const std::string& text, const Json::Value& request)
 {
+    m_host.nErrorLines.fetch_add(1);
     Json::Value answer(Json::objectValue);
     answer["error"] = text;
     answer["line"] = static_cast<Json::Int64>(number);

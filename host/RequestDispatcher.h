@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "HostRuntime.h"
 #include "LineReader.h"
@@ -30,6 +31,9 @@ private:
     HostRuntime& m_host;
     std::unique_ptr<Json::CharReader> m_pReader;
 };
+
+// "call", "host", "platform", "wait", "say": the members that name a line's kind.
+std::vector<std::string> LineKindNames();
 
 // Lines longer than this are answered with an error and skipped.
 extern const std::size_t kMaxLineBytes;

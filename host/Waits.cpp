@@ -33,11 +33,12 @@ std::optional<Json::Value> Sleep(const Json::Value& line, HostRuntime&)
 struct WaitKind {
     const char* name;
     LineHandler run;
+    const char* members;  // besides "wait" and "tag"
 };
 
 const WaitKind kWaits[] = {
-    {"event", WaitForEvent},
-    {"ms", Sleep},
+    {"event", WaitForEvent, "id timeout_ms"},
+    {"ms", Sleep, "ms"},
 };
 
 }  // namespace
@@ -46,5 +47,11 @@ std::optional<Json::Value> HandleWait(const Json::Value& line, HostRuntime& host
 {
     const std::string name = StringMember(line, "wait");
     const WaitKind& wait = RequireByName(kWaits, name, "wait");
+    ExpectOnlyMembers(line, "a \"wait\": \"" + name + "\" line", "wait " + std::string(wait.members));
     return wait.run(line, host);
+}
+
+std::vector<std::string> WaitNames()
+{
+    return NamesOf(kWaits);
 }

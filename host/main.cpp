@@ -1,6 +1,7 @@
-// velt-host: brings up the virtual TV, then answers JSON-line requests on
-// standard input. The main thread runs the GLib main loop, where the library's
-// timers fire; the request thread reads and handles the lines in order.
+// velt-host: brings up the virtual TV, then answers JSON-line requests: from
+// standard input (at a terminal through a prompt), or the one request of
+// --call. The main thread runs the GLib main loop, where the library's timers
+// fire; the request thread reads and handles the lines in order.
 #include <EmuLocalServers.h>
 #include <VirtualTV.h>
 #include <glib-unix.h>
@@ -10,6 +11,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -23,14 +25,22 @@
 #include "HostRuntime.h"
 #include "LineReader.h"
 #include "RequestDispatcher.h"
+#include "Terminal.h"
 
 namespace {
+
+// Hands over the next line to handle; false at the end of the input.
+using LineSource = std::function<bool(InputLine* line)>;
 
 bool StartVirtualTv(const HostOptions& options, std::string* error)
 {
     std::string reason;
     if (!options.strLogFile.empty() && !veltemu::SetLogFile(options.strLogFile, &reason)) {
         *error = "cannot log to " + options.strLogFile + ": " + reason;
+        return false;
+    }
+    if (!options.strLogLevel.empty() && !veltemu::SetLogLevel(options.strLogLevel, &reason)) {
+        *error = reason;
         return false;
     }
     const bool loaded = options.strProfileFile.empty()
@@ -49,7 +59,9 @@ bool StartVirtualTv(const HostOptions& options, std::string* error)
     return true;
 }
 
-void ServeRequests(HostRuntime& host, const HostOptions& options)
+// awaitAnswers: each line's answer is written before the next line is read,
+// so that a prompt comes after the answer.
+void ServeRequests(HostRuntime& host, const HostOptions& options, const LineSource& next, bool awaitAnswers)
 {
     std::unique_ptr<CVELTThreadPool> pool;
     if (options.nPoolWorkers > 0) {
@@ -57,11 +69,13 @@ void ServeRequests(HostRuntime& host, const HostOptions& options)
         pool->StartThreadPool(options.nPoolWorkers, options.nPoolMax);
         host.pool = pool.get();
     }
-    CLineReader reader(STDIN_FILENO, kMaxLineBytes);
     CRequestDispatcher dispatcher(host);
     InputLine line;
-    while (reader.Next(&line)) {
+    while (next(&line)) {
         dispatcher.Handle(line);
+        if (awaitAnswers) {
+            host.writer.WaitWritten();
+        }
     }
     // Calls still queued are answered before the end: the pool finishes its
     // queue and its destructor waits for the last worker, while the
@@ -69,6 +83,43 @@ void ServeRequests(HostRuntime& host, const HostOptions& options)
     host.pool = nullptr;
     pool.reset();
 }
+
+// Lines from the prompt, numbered as lines from a pipe would be.
+LineSource TerminalLines(CTerminal& terminal)
+{
+    auto number = std::make_shared<long>(0);
+    return [&terminal, number](InputLine* line) {
+        std::string text;
+        if (!terminal.ReadLine(&text)) {
+            return false;
+        }
+        line->nNumber = ++*number;
+        line->bTooLong = text.size() > kMaxLineBytes;
+        line->strText = line->bTooLong ? std::string() : text;
+        return true;
+    };
+}
+
+// The one line of --call.
+LineSource OneLine(const std::string& text)
+{
+    auto given = std::make_shared<bool>(false);
+    return [text, given](InputLine* line) {
+        if (*given) {
+            return false;
+        }
+        *given = true;
+        line->nNumber = 1;
+        line->bTooLong = false;
+        line->strText = text;
+        return true;
+    };
+}
+
+const char kWelcome[] =
+    "Type a request as one JSON line; Tab completes call, func and verb names, the arrow keys\n"
+    "walk the history, Ctrl-D ends. For example:\n"
+    "  {\"call\": \"device\", \"request\": {\"func\": \"getModelInfo\"}}\n";
 
 gboolean QuitLoop(gint, GIOCondition, gpointer loop)
 {
@@ -83,13 +134,27 @@ int main(int argc, char** argv)
     HostOptions options;
     std::string error;
     if (!ParseHostOptions(argc, argv, &options, &error)) {
-        std::fprintf(stderr, "velt-host: %s\n%s", error.c_str(), HostUsage());
+        std::fprintf(stderr, "velt-host: %s\n%s", error.c_str(), HostUsage().c_str());
         return 2;
     }
     if (options.bHelp) {
-        std::fputs(HostUsage(), stdout);
+        std::fputs(HostUsage().c_str(), stdout);
         return 0;
     }
+    if (options.bVersion) {
+        std::fputs(HostVersion().c_str(), stdout);
+        return 0;
+    }
+    const bool oneShot = !options.strCall.empty();
+    std::string oneShotLine;
+    if (oneShot && !OneShotLine(options, &oneShotLine, &error)) {
+        std::fprintf(stderr, "velt-host: %s\n%s", error.c_str(), HostUsage().c_str());
+        return 2;
+    }
+    // A person at a terminal gets a prompt and indented answers; a pipe gets
+    // exactly what it always got.
+    const bool atTerminal = !oneShot && isatty(STDIN_FILENO) == 1;
+    const bool pretty = options.bPretty || atTerminal || (oneShot && isatty(STDOUT_FILENO) == 1);
     // Pop-up texts come from message catalogues, which gettext consults only
     // under the locale the environment names (LC_ALL=C.UTF-8 LANGUAGE=en, say).
     std::setlocale(LC_ALL, "");
@@ -113,11 +178,32 @@ int main(int argc, char** argv)
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
     g_unix_fd_add(inputEnded, G_IO_IN, QuitLoop, loop);
 
+    std::unique_ptr<CTerminal> terminal;
+    std::unique_ptr<CLineReader> reader;
+    LineSource lines;
+    if (oneShot) {
+        lines = OneLine(oneShotLine);
+    } else if (atTerminal) {
+        std::FILE* screen = isatty(STDOUT_FILENO) == 1 ? stdout : stderr;
+        terminal.reset(new CTerminal(stdin, screen));
+        if (options.strLogFile.empty()) {
+            // Log lines on the terminal go above the prompt, like answers.
+            CTerminal* gate = terminal.get();
+            veltemu::SetLogWriteHooks([gate] { gate->Enter(); }, [gate] { gate->Leave(); });
+        }
+        std::fputs(HostVersion().c_str(), screen);
+        std::fputs(kWelcome, screen);
+        lines = TerminalLines(*terminal);
+    } else {
+        reader.reset(new CLineReader(STDIN_FILENO, kMaxLineBytes));
+        lines = [&reader](InputLine* line) { return reader->Next(line); };
+    }
+
     // Never deleted: library threads may still hand over events while the process ends.
-    HostRuntime* host = new HostRuntime(stdout, options.bPretty);
+    HostRuntime* host = new HostRuntime(stdout, pretty, terminal.get());
     StartRelayingEvents(host);
-    std::thread requests([host, inputEnded, &options] {
-        ServeRequests(*host, options);
+    std::thread requests([host, inputEnded, &options, &lines, atTerminal] {
+        ServeRequests(*host, options, lines, atTerminal);
         eventfd_write(inputEnded, 1);
     });
     g_main_loop_run(loop);
@@ -126,7 +212,10 @@ int main(int argc, char** argv)
     veltemu::Shutdown();
     StopRelayingEvents();
     host->writer.Close();
+    veltemu::SetLogWriteHooks(nullptr, nullptr);
+    terminal.reset();  // after the writer and the log, which enter it, have stopped
     g_main_loop_unref(loop);
     close(inputEnded);
-    return 0;
+    const bool failedLines = host->nErrorLines.load() > 0;
+    return (options.bStrict || oneShot) && failedLines ? 1 : 0;
 }

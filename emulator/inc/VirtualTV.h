@@ -7,6 +7,7 @@
 #include <json/json.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,20 @@ void EmitTVServiceSignal(int signal);
 
 // Log sink: a file (appended), or standard error when the path is empty.
 bool SetLogFile(const std::string& path, std::string* error);
+// Which lines the sink writes: those of the named priority and above
+// ("verbose" (every line), "debug", "info", "warning", "error", "fatal",
+// "none"). "auto" leaves it to the profile's "log.level", whose own "auto"
+// means warnings and errors while the sink is a terminal and every line
+// otherwise. Outlives profile loads and resets. The recent lines keep every
+// line whatever the level. False with *error for an unknown name.
+bool SetLogLevel(const std::string& level, std::string* error);
+// The names SetLogLevel and "log.level" take.
+std::vector<std::string> LogLevelNames();
+// Run around every write of log lines to the sink, for a program that shares
+// the terminal with the log (a prompt): before, then the lines, then after.
+// They run on the thread that writes the log, with the log's lock held, so
+// they must not log. Empty functions: nothing runs.
+void SetLogWriteHooks(std::function<void()> before, std::function<void()> after);
 // Most recent log lines, oldest first (bounded in memory).
 std::vector<std::string> RecentLogLines(std::size_t max);
 void ClearRecentLog();

@@ -277,9 +277,20 @@ int FormatLine(int prio, const char* tag, const char* fmt, va_list ap)
         buf[len++] = '\n';
         buf[len] = '\0';
     }
-    EmuLogWrite(buf, len);
+    EmuLogWrite(prio, buf, len);
     return static_cast<int>(len);
 }
+
+// The names of log levels, for the profile's "log.level" and SetLogLevel: the
+// lowest priority the sink writes.
+struct LogLevel {
+    const char* name;
+    int prio;
+};
+const LogLevel kLogLevels[] = {
+    {"auto", kEmuLogAuto}, {"verbose", 0},          {"debug", DLOG_DEBUG}, {"info", DLOG_INFO},
+    {"warning", DLOG_WARN}, {"error", DLOG_ERROR}, {"fatal", DLOG_FATAL}, {"none", DLOG_SILENT},
+};
 
 class LogSection : public EmuSection {
 public:
@@ -290,12 +301,29 @@ public:
     bool Validate(const Json::Value& value, EmuApply, const std::string& path,
                   std::string* error) const override
     {
-        if (!EmuExpectMembers(value, path, {"recent_lines"}, error)) {
+        if (!EmuExpectMembers(value, path, {"recent_lines", "level"}, error)) {
             return false;
         }
-        return !value.isMember("recent_lines") ||
-               EmuExpectInt(value["recent_lines"], EmuMemberPath(path, "recent_lines"), error, 0,
-                            kMaxRecentLines);
+        if (value.isMember("recent_lines") &&
+            !EmuExpectInt(value["recent_lines"], EmuMemberPath(path, "recent_lines"), error, 0, kMaxRecentLines)) {
+            return false;
+        }
+        if (!value.isMember("level")) {
+            return true;
+        }
+        const std::string levelPath = EmuMemberPath(path, "level");
+        int prio = 0;
+        if (!EmuExpectString(value["level"], levelPath, error)) {
+            return false;
+        }
+        if (!EmuLogLevelByName(value["level"].asString(), &prio)) {
+            std::string names;
+            for (const std::string& name : LogLevelNames()) {
+                names += (names.empty() ? "" : ", ") + name;
+            }
+            return EmuInvalid(levelPath, "expected one of " + names, error);
+        }
+        return true;
     }
 
     void Apply(const Json::Value& value, EmuApply mode) override
@@ -304,6 +332,12 @@ public:
             EmuLogSetCapacity(value["recent_lines"].asUInt());
         } else if (mode == EmuApply::Load) {
             EmuLogSetCapacity(kDefaultRecentLines);
+        }
+        int prio = kEmuLogAuto;
+        if (value.isObject() && value.isMember("level") && EmuLogLevelByName(value["level"].asString(), &prio)) {
+            EmuLogSetProfileLevel(prio);
+        } else if (mode == EmuApply::Load) {
+            EmuLogSetProfileLevel(kEmuLogAuto);
         }
     }
 
@@ -320,6 +354,26 @@ public:
 };
 
 }  // namespace
+
+bool EmuLogLevelByName(const std::string& name, int* prio)
+{
+    for (const LogLevel& level : kLogLevels) {
+        if (name == level.name) {
+            *prio = level.prio;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> LogLevelNames()
+{
+    std::vector<std::string> names;
+    for (const LogLevel& level : kLogLevels) {
+        names.push_back(level.name);
+    }
+    return names;
+}
 
 EmuSection& EmuLogSection()
 {

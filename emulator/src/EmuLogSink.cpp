@@ -9,6 +9,8 @@
 // next drain.
 #include "EmuLog.h"
 
+#include <dlog.h>
+
 #include "EmuLifecycle.h"
 #include "VirtualTV.h"
 
@@ -20,6 +22,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <mutex>
 #include <pthread.h>
 #include <string>
@@ -65,8 +68,8 @@ void WriteAll(int fd, const std::string& data)
     }
 }
 
-// A record in a thread's buffer: number, length, then the line with its '\n'.
-const std::size_t kRecordHead = sizeof(std::uint64_t) + sizeof(std::uint32_t);
+// A record in a thread's buffer: number, length, priority, then the line with its '\n'.
+const std::size_t kRecordHead = sizeof(std::uint64_t) + sizeof(std::uint32_t) + sizeof(std::int32_t);
 
 struct ThreadLog {
     std::mutex mutex;      // the owner's; the drain's for a moment per pass
@@ -79,14 +82,16 @@ struct Record {
     std::uint64_t number;
     const char* line;
     std::uint32_t len;  // with the '\n'
+    std::int32_t prio;
 };
 
-void AppendRecord(std::string* out, std::uint64_t number, const char* line, std::size_t len)
+void AppendRecord(std::string* out, std::uint64_t number, std::int32_t prio, const char* line, std::size_t len)
 {
     const std::uint32_t len32 = static_cast<std::uint32_t>(len);
     char head[kRecordHead];
     std::memcpy(head, &number, sizeof(number));
     std::memcpy(head + sizeof(number), &len32, sizeof(len32));
+    std::memcpy(head + sizeof(number) + sizeof(len32), &prio, sizeof(prio));
     out->append(head, kRecordHead);
     out->append(line, len);
 }
@@ -119,6 +124,7 @@ void ParseRecords(const std::string& data, std::vector<Record>* out)
         Record record;
         std::memcpy(&record.number, data.data() + at, sizeof(record.number));
         std::memcpy(&record.len, data.data() + at + sizeof(record.number), sizeof(record.len));
+        std::memcpy(&record.prio, data.data() + at + sizeof(record.number) + sizeof(record.len), sizeof(record.prio));
         record.line = data.data() + at + kRecordHead;
         out->push_back(record);
         at += kRecordHead + record.len;
@@ -138,12 +144,12 @@ public:
         });
     }
 
-    void Write(const char* line, std::size_t len)
+    void Write(int prio, const char* line, std::size_t len)
     {
         ThreadLog& own = OwnLog();
         {
             std::lock_guard<std::mutex> lock(own.mutex);
-            AppendRecord(&own.records, m_next.fetch_add(1), line, len);
+            AppendRecord(&own.records, m_next.fetch_add(1), prio, line, len);
         }
         State state = m_state.load();
         if (state == State::Idle) {
@@ -186,7 +192,31 @@ public:
             ::close(m_fd);
         }
         m_fd = fd;
+        m_bTerminal = ::isatty(fd) == 1;
         return true;
+    }
+
+    void SetWriteHooks(std::function<void()> before, std::function<void()> after)
+    {
+        std::lock_guard<std::mutex> lock(m_drainMutex);
+        DrainLocked();
+        m_before = std::move(before);
+        m_after = std::move(after);
+    }
+
+    // kEmuLogAuto for either: the other, or the terminal default, decides.
+    // Lines logged so far were logged under the old level.
+    void SetProfileLevel(int level)
+    {
+        std::lock_guard<std::mutex> lock(m_drainMutex);
+        DrainLocked();
+        m_nProfileLevel = level;
+    }
+    void SetOverrideLevel(int level)
+    {
+        std::lock_guard<std::mutex> lock(m_drainMutex);
+        DrainLocked();
+        m_nOverrideLevel = level;
     }
 
     void SetCapacity(std::size_t lines)
@@ -294,13 +324,16 @@ private:
             m_logs.resize(kept);
         }
         MergeRuns(&m_records, &m_runs);
+        const int level = SinkLevelLocked();
         std::string held;
         for (const Record& record : m_records) {
             if (record.number < end) {
-                m_out.append(record.line, record.len);
+                if (record.prio >= level) {
+                    m_out.append(record.line, record.len);
+                }
                 Remember(record.line, record.len - 1);
             } else {
-                AppendRecord(&held, record.number, record.line, record.len);
+                AppendRecord(&held, record.number, record.prio, record.line, record.len);
             }
         }
         m_held.swap(held);
@@ -309,8 +342,28 @@ private:
             delete log;
         }
         m_retired.clear();
-        WriteAll(m_fd, m_out);
+        if (!m_out.empty()) {
+            if (m_before) {
+                m_before();
+            }
+            WriteAll(m_fd, m_out);
+            if (m_after) {
+                m_after();
+            }
+        }
         Recycle(&m_out);
+    }
+
+    // A person at a terminal wants the warnings, not every line a request writes.
+    int SinkLevelLocked() const
+    {
+        if (m_nOverrideLevel != kEmuLogAuto) {
+            return m_nOverrideLevel;
+        }
+        if (m_nProfileLevel != kEmuLogAuto) {
+            return m_nProfileLevel;
+        }
+        return m_bTerminal ? DLOG_WARN : 0;
     }
 
     // Ring slots are reused, so a steady stream of lines allocates nothing. A
@@ -391,6 +444,11 @@ private:
     std::string m_held;  // records numbered at or after the last drain's end
     std::string m_out;
     int m_fd = STDERR_FILENO;
+    bool m_bTerminal = ::isatty(STDERR_FILENO) == 1;
+    int m_nProfileLevel = kEmuLogAuto;
+    int m_nOverrideLevel = kEmuLogAuto;  // SetLogLevel's, which outlives profiles
+    std::function<void()> m_before;      // around each write to the sink
+    std::function<void()> m_after;
     std::vector<std::string> m_ring = std::vector<std::string>(kDefaultRecentLines);
     std::size_t m_start = 0;
     std::size_t m_count = 0;
@@ -413,8 +471,27 @@ LogSink& Sink()
 
 }  // namespace
 
-void EmuLogWrite(const char* line, std::size_t len) { Sink().Write(line, len); }
+void EmuLogWrite(int prio, const char* line, std::size_t len) { Sink().Write(prio, line, len); }
 void EmuLogSetCapacity(std::size_t lines) { Sink().SetCapacity(lines); }
+void EmuLogSetProfileLevel(int prio) { Sink().SetProfileLevel(prio); }
+
+void SetLogWriteHooks(std::function<void()> before, std::function<void()> after)
+{
+    Sink().SetWriteHooks(std::move(before), std::move(after));
+}
+
+bool SetLogLevel(const std::string& level, std::string* error)
+{
+    int prio = kEmuLogAuto;
+    if (!EmuLogLevelByName(level, &prio)) {
+        if (error != nullptr) {
+            *error = "unknown log level \"" + level + "\"";
+        }
+        return false;
+    }
+    Sink().SetOverrideLevel(prio);
+    return true;
+}
 void EmuLogStop() { Sink().Stop(); }
 
 bool SetLogFile(const std::string& path, std::string* error) { return Sink().SetFile(path, error); }

@@ -294,3 +294,72 @@ TEST_F(LogTest, ExitWithoutShutdownWritesEveryLine)
 }
 
 }  // namespace
+
+namespace {
+
+// The lines of the file whose tag is tag.
+std::vector<std::string> TaggedLines(const std::string& path, const std::string& tag)
+{
+    veltemu::FlushLog();
+    std::ifstream file(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);) {
+        if (line.find("/" + tag + "(") != std::string::npos) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+// One line at each priority, tagged tag.
+void LogEachPriority(const char* tag)
+{
+    for (int prio : {DLOG_DEBUG, DLOG_INFO, DLOG_WARN, DLOG_ERROR}) {
+        __dlog_print(LOG_ID_MAIN, prio, tag, "priority %d", prio);
+    }
+}
+
+}  // namespace
+
+// The level picks what the sink writes: SetLogLevel first, then the profile's
+// "log.level"; "auto" writes every line to a file. The recent lines keep all.
+TEST_F(LogTest, LevelFiltersTheSinkNotTheRecentLines)
+{
+    const std::string path = Root() + "/levels.log";
+    std::string error;
+    ASSERT_TRUE(veltemu::SetLogFile(path, &error)) << error;
+    struct Case {
+        const char* option;   // SetLogLevel
+        const char* profile;  // log.level
+        size_t written;       // of the four lines: debug, info, warning, error
+    };
+    const Case cases[] = {
+        {"auto", "auto", 4}, {"auto", "warning", 2}, {"error", "auto", 1}, {"info", "error", 3},
+        {"none", "verbose", 0}, {"verbose", "none", 4},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.option) + " over " + c.profile);
+        Json::Value profile;
+        profile["log"]["level"] = c.profile;
+        LoadProfile(profile);
+        ASSERT_TRUE(veltemu::SetLogLevel(c.option, &error)) << error;
+        const std::string tag = "LEVEL" + std::to_string(round++);
+        LogEachPriority(tag.c_str());
+        const std::vector<std::string> written = TaggedLines(path, tag);
+        EXPECT_EQ(written.size(), c.written);
+        if (!written.empty()) {
+            EXPECT_NE(written.back().find(" E/"), std::string::npos) << written.back();
+        }
+        EXPECT_EQ(LogCount("/" + tag + "("), 4);
+    }
+    ASSERT_TRUE(veltemu::SetLogLevel("auto", &error)) << error;
+    EXPECT_TRUE(veltemu::SetLogFile("", &error)) << error;
+
+    EXPECT_FALSE(veltemu::SetLogLevel("loud", &error));
+    EXPECT_NE(error.find("loud"), std::string::npos);
+    Json::Value bad;
+    bad["log"]["level"] = "loud";
+    EXPECT_FALSE(veltemu::LoadProfile(bad, &error));
+    EXPECT_NE(error.find("log.level"), std::string::npos) << error;
+}

@@ -118,17 +118,131 @@ TEST_F(ScenarioTest, CommandLine)
     };
     const Case cases[] = {
         {{"--help"}, 0, "usage: velt-host"},
+        {{"-h"}, 0, "Calls: \"device\", \"vconf\""},
+        {{"--version"}, 0, "velt-host 1."},
         {{"--bogus"}, 2, "unknown option --bogus"},
         {{"--profile"}, 2, "--profile needs a value"},
+        {{"--profile="}, 2, "--profile needs a value"},
+        {{"--profile=/nonexistent-folder/p.json"}, 1, "/nonexistent-folder/p.json"},
         {{"--workers", "0"}, 2, "--workers takes N or N:MAX"},
-        {{"--workers", "4:2"}, 2, "--workers takes N or N:MAX"},
+        {{"--workers=4:2"}, 2, "--workers takes N or N:MAX"},
         {{"--log", "/nonexistent-folder/tv.log"}, 1, "cannot log to /nonexistent-folder/tv.log"},
+        {{"--pretty=yes"}, 2, "--pretty takes no value"},
+        {{"--log-level", "loud"}, 2, "--log-level takes one of \"auto\""},
+        {{"--caller=x"}, 2, "--caller goes with --call"},
+        {{"stray"}, 2, "unexpected argument stray"},
+        {{"--call", "device", "getModel", "more"}, 2, "unexpected argument more"},
+        {{"--call", "device", "{\"func\": "}, 2, "the request of --call is not JSON"},
+        {{"--call", "device", "get model"}, 2, "a JSON object or a func name"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0]);
         const HostRun run = RunHost(m_folder, c.args, "");
         EXPECT_EQ(run.nExitCode, c.exitCode) << Describe(run);
         EXPECT_NE((c.exitCode == 0 ? run.strOut : run.strErr).find(c.said), std::string::npos) << Describe(run);
+    }
+}
+
+// --call sends one request from the command line and ends; standard input is
+// not read. An error line makes the exit code 1.
+TEST_F(ScenarioTest, OneShotCallAnswersAndEnds)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        const char* expected;  // the one output line
+    };
+    const Case cases[] = {
+        {{"--call", "device", "getModelSeries"}, 0,
+         R"({"answer": {"req": "getModelSeries", "rsp": "TEST-SERIES"}, "call": "device"})"},
+        {{"--call=vdutil", R"({"func": "GetRerivudoConnectCount"})", "--caller=com.example.one"}, 0,
+         R"({"answer": {"req": "GetRerivudoConnectCount", "rsp": 0}, "call": "vdutil"})"},
+        {{"--call", "util"}, 0, R"({"answer": {"rsp": "func error"}, "call": "util"})"},  // no request
+        {{"--call", "nosuch", "getModel"}, 1, R"({"error": "unknown call \"nosuch\"; known: \"device\", \"vconf\", \"aul\", \"util\", \"vdutil\", \"productinfo\", \"rest\", \"launch\", \"tvs\", \"tune\", \"tunehelper\", \"tunehelper2\", \"vantic\", \"zqhelper\", \"zqhelperimp\"", "line": 1})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--profile", TestProfile()});
+        const HostRun run = Run(args, "{\"say\": \"standard input is not read\"}\n");
+        EXPECT_EQ(run.nExitCode, c.exitCode) << Describe(run);
+        ExpectLines(ParseJsonLines(c.expected), run);
+    }
+}
+
+// --strict: exit 1 when any line was answered with an error; 0 otherwise, and
+// always 0 without it.
+TEST_F(ScenarioTest, StrictExitCodeTellsOfErrorLines)
+{
+    const std::string clean = "{\"say\": \"fine\"}\n";
+    const std::string failing = clean + "not json\n" + clean;
+    EXPECT_EQ(Run({"--strict"}, clean).nExitCode, 0);
+    EXPECT_EQ(Run({"--strict"}, failing).nExitCode, 1);
+    EXPECT_EQ(Run({}, failing).nExitCode, 0);
+}
+
+// A member a line does not take is an error that names it, and the line does
+// nothing: the mistyped set below leaves the setting as it was.
+TEST_F(ScenarioTest, UnknownMembersAreNamedAndNothingRuns)
+{
+    const char* script = R"({"call": "vconf", "request": {"func": "vconf_set_int", "params": {"key": "db/menu/picture/backlight", "value": 41}}, "tga": 1}
+{"call": "vconf", "request": {"func": "vconf_get_int", "params": {"key": "db/menu/picture/backlight"}}}
+{"host": "subscribe", "key": "db/x", "usredata": 2}
+{"platform": "observe", "what": "log", "whta": 1, "tag": "t"}
+{"wait": "ms", "ms": 1, "timeout_ms": 5}
+{"say": "x", "sya": 1}
+)";
+    const char* expected =
+        R"({"error": "unknown member \"tga\"; a \"call\" line takes \"call\", \"request\", \"caller\", \"tag\"", "line": 1}
+{"answer": {"req": "vconf_get_int"}, "call": "vconf"}
+{"error": "unknown member \"usredata\"; a \"host\": \"subscribe\" line takes \"host\", \"key\", \"userdata\", \"tag\"", "line": 3}
+{"error": "unknown member \"whta\"; a \"platform\": \"observe\" line takes \"platform\", \"what\", \"tag\"", "line": 4, "tag": "t"}
+{"error": "unknown member \"timeout_ms\"; a \"wait\": \"ms\" line takes \"wait\", \"ms\", \"tag\"", "line": 5}
+{"error": "unknown member \"sya\"; a \"say\" line takes \"say\", \"tag\"", "line": 6}
+)";
+    const HostRun run = RunWithTestProfile(script);
+    EXPECT_EQ(run.nExitCode, 0) << Describe(run);
+    ExpectLines(ParseJsonLines(expected), run);
+    const std::vector<Json::Value> lines = ParseJsonLines(run.strOut);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_NE(lines[1]["answer"]["rsp"], 41) << Describe(run);
+}
+
+// --log-level (over the profile's "log.level") picks the log lines written;
+// to a file, every line by default.
+TEST_F(ScenarioTest, LogLevelPicksTheLinesOfTheLogFile)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* profileLevel;  // null: none in the profile
+        bool infoWritten;
+        bool errorWritten;
+    };
+    const Case cases[] = {
+        {{}, nullptr, true, true},
+        {{"--log-level", "error"}, nullptr, false, true},
+        {{}, "error", false, true},
+        {{"--log-level=info"}, "error", true, true},
+        {{"--log-level=none"}, nullptr, false, false},
+    };
+    // This call logs at information and error priority.
+    const std::string input = R"({"call": "device", "request": {"func": "getModel"}})" "\n";
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(round);
+        Json::Value profile = ParseJson(ReadFile(kScenarios + "/profile.json"));
+        profile["paths"]["root"] = m_folder + "/root";
+        if (c.profileLevel != nullptr) {
+            profile["log"]["level"] = c.profileLevel;
+        }
+        const std::string log = m_folder + "/level" + std::to_string(round++) + ".log";
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--profile", WriteProfile(profile.toStyledString()), "--log", log});
+        const HostRun run = RunHost(m_folder, args, input);
+        EXPECT_EQ(run.nExitCode, 0) << Describe(run);
+        const std::string text = ReadFile(log);
+        EXPECT_EQ(text.find(" I/rerivudo(") != std::string::npos, c.infoWritten) << text;
+        EXPECT_EQ(text.find(" E/rerivudo(") != std::string::npos, c.errorWritten) << text;
     }
 }
 
