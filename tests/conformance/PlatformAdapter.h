@@ -36,6 +36,11 @@ struct ConformanceState {
 
     // Sign-in service: a user is signed in and has a token, and the identity
     // query is answered.
+
+    // Platform components: a caller the platform counts as one of its own
+    // components, and one it counts as an application.
+    std::string strComponentId = "org.example.conformance.component";
+    std::string strApplicationId = "org.example.conformance.app";
 };
 
 class PlatformAdapter {

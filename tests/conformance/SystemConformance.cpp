@@ -6,6 +6,7 @@
 #include <dlog.h>
 #include <gtest/gtest.h>
 #include <mbr.h>
+#include <platform_components.h>
 #include <screensaver.h>
 #include <system_info.h>
 #include <system_settings.h>
@@ -16,8 +17,28 @@
 #include <thread>
 #include <vector>
 
+#include "ConformanceSupport.h"
+
 namespace veltconformance {
 namespace {
+
+// The library lets only platform components write the settings it relies on
+// for security: the answer must tell them from applications, and a question it
+// cannot answer must say so rather than answer "component".
+TEST(PlatformComponents, ComponentsAreToldFromApplications)
+{
+    int nComponent = -1;
+    ASSERT_EQ(platform_components_is_component(State().strComponentId.c_str(), &nComponent),
+              PLATFORM_COMPONENTS_ERROR_NONE);
+    EXPECT_EQ(nComponent, 1);
+    nComponent = -1;
+    ASSERT_EQ(platform_components_is_component(State().strApplicationId.c_str(), &nComponent),
+              PLATFORM_COMPONENTS_ERROR_NONE);
+    EXPECT_EQ(nComponent, 0);
+    nComponent = -1;
+    EXPECT_LT(platform_components_is_component(nullptr, &nComponent), 0);
+    EXPECT_LT(platform_components_is_component(State().strComponentId.c_str(), nullptr), 0);
+}
 
 TEST(SystemInformation, StringsAreHeapCopiesAndMissingOutputsAreRefused)
 {

@@ -37,6 +37,7 @@ public:
         profile["web_apps"]["delay_ms"] = 10;
         profile["signin"]["login_state"] = 1;
         profile["signin"]["delay_ms"] = 10;
+        profile["platform_components"].append(state.strComponentId);
         return veltemu::LoadProfile(profile, error);
     }
 
