@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ConformanceSupport.h"
+#include "PlatformAdapter.h"
 
 namespace veltconformance {
 namespace {
