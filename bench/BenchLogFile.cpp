@@ -3,9 +3,11 @@
 #include <VirtualTV.h>
 #include <benchmark/benchmark.h>
 
+#include <dirent.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
 
 BenchLogFile::BenchLogFile()
 {
@@ -29,6 +31,34 @@ BenchLogFile::~BenchLogFile()
 }
 
 void SettleFileWrites() { sync(); }
+
+double BenchThreadCpuSeconds(const std::string& name)
+{
+    DIR* tasks = opendir("/proc/self/task");
+    double seconds = 0;
+    while (dirent* entry = tasks != nullptr ? readdir(tasks) : nullptr) {
+        const std::string dir = std::string("/proc/self/task/") + entry->d_name;
+        std::string comm;
+        std::getline(std::ifstream(dir + "/comm"), comm);
+        if (comm != name) {
+            continue;
+        }
+        std::string stat;
+        std::getline(std::ifstream(dir + "/stat"), stat);
+        unsigned long user = 0;
+        unsigned long system = 0;
+        const std::size_t after = stat.rfind(')');  // the name may hold spaces
+        if (after != std::string::npos &&
+            std::sscanf(stat.c_str() + after + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user,
+                        &system) == 2) {
+            seconds += static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+        }
+    }
+    if (tasks != nullptr) {
+        closedir(tasks);
+    }
+    return seconds;
+}
 
 void MedianOfThree(benchmark::internal::Benchmark* benchmark)
 {

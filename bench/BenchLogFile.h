@@ -25,6 +25,10 @@ private:
 // otherwise it is throttled for what others wrote.
 void SettleFileWrites();
 
+// CPU seconds (user and system) the threads of this process named name have
+// used so far; 0 when there is none.
+double BenchThreadCpuSeconds(const std::string& name);
+
 // Three rounds, only their median reported: the machine may be shared.
 // Use: BENCHMARK(...)->Apply(MedianOfThree);
 void MedianOfThree(benchmark::internal::Benchmark* benchmark);

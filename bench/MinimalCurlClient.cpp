@@ -15,6 +15,7 @@ struct Client {
     long toStart = 0;
     long ok = 0;
     int running = 0;
+    CurlClientHooks hooks;
 };
 
 size_t Discard(void*, size_t size, size_t nmemb, void*)
@@ -30,6 +31,9 @@ void StartOne(Client& client)
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_multi_add_handle(client.multi, easy);
     --client.toStart;
+    if (client.hooks.onStart != nullptr) {
+        client.hooks.onStart(client.hooks.context);
+    }
 }
 
 void Drain(Client& client)
@@ -42,6 +46,9 @@ void Drain(Client& client)
         long status = 0;
         curl_easy_getinfo(msg->easy_handle, CURLINFO_RESPONSE_CODE, &status);
         client.ok += (msg->data.result == CURLE_OK && status == 200) ? 1 : 0;
+        if (client.hooks.onDone != nullptr) {
+            client.hooks.onDone(client.hooks.context);
+        }
         CURL* easy = msg->easy_handle;
         curl_multi_remove_handle(client.multi, easy);
         curl_easy_cleanup(easy);
@@ -109,10 +116,11 @@ int OnTimeout(CURLM*, long timeoutMs, void* userp)
 
 }  // namespace
 
-long RunMinimalCurlClient(const std::string& url, long count, int inFlight)
+long RunMinimalCurlClient(const std::string& url, long count, int inFlight, const CurlClientHooks& hooks)
 {
     Client client;
     client.url = url;
+    client.hooks = hooks;
     client.toStart = count;
     client.base = event_base_new();
     client.timer = evtimer_new(client.base, OnTimer, &client);

@@ -1,11 +1,14 @@
 // Throughput of CVELTThreadPool (2 main workers, at most 8) against a plain
 // fixed pool of 2 workers (one mutex, one condition variable, a deque), in
-// the same run: a million tiny tasks, and bursts of 64 tasks. Both pools log
-// nothing per task of their own making; CVELTThreadPool's log lines go to a
-// file as in normal operation.
+// the same run: a million tiny tasks, and bursts of 64 tasks. CVELTThreadPool
+// writes three log lines per task (queued, taken, run), to a file as in
+// normal operation; the reference that counts writes the same three lines
+// through the same log, and the plain reference without them stays for
+// comparison.
 #include <benchmark/benchmark.h>
 
 #include <VELTThreadPool.h>
+#include <dlog.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -21,9 +24,14 @@
 
 namespace {
 
+// A line of the reference pool, in the library's form, through the platform log.
+#define REFERENCE_LOG(fmt, ...)                                                                              \
+    __dlog_print(LOG_ID_MAIN, DLOG_INFO, "rerivudo", "%s: %s(%d) > " fmt "\n", "ThreadPoolBench.cpp", __func__, \
+                 __LINE__, __VA_ARGS__)
+
 class ReferencePool {
 public:
-    explicit ReferencePool(int nWorkers)
+    ReferencePool(int nWorkers, bool bLogLines) : m_bLogLines(bLogLines)
     {
         for (int i = 0; i < nWorkers; ++i) {
             m_workers.emplace_back([this] { Run(); });
@@ -45,6 +53,9 @@ public:
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_tasks.push_back(std::move(task));
+            if (m_bLogLines) {
+                REFERENCE_LOG("ReferencePool::Enqueue // m_tasks size : %d", static_cast<int>(m_tasks.size()));
+            }
         }
         m_cond.notify_one();
     }
@@ -62,6 +73,13 @@ private:
                 }
                 task = std::move(m_tasks.front());
                 m_tasks.pop_front();
+                if (m_bLogLines) {
+                    REFERENCE_LOG("ReferencePool::Run // POP // Remain m_tasks size : %d",
+                                  static_cast<int>(m_tasks.size()));
+                }
+            }
+            if (m_bLogLines) {
+                REFERENCE_LOG("ReferencePool::Run // m_workers.size() : %d", static_cast<int>(m_workers.size()));
             }
             task();
         }
@@ -71,6 +89,7 @@ private:
     std::deque<std::function<void()>> m_tasks;
     std::vector<std::thread> m_workers;
     bool m_bStop = false;
+    const bool m_bLogLines;
 };
 
 // Counts finished tasks; the benchmark thread waits for a target.
@@ -115,7 +134,13 @@ void BM_VeltPool_MillionTasks(benchmark::State& state)
 
 void BM_ReferencePool_MillionTasks(benchmark::State& state)
 {
-    ReferencePool pool(2);
+    ReferencePool pool(2, false);
+    RunTasks(pool, state, kMillion, kMillion);
+}
+
+void BM_LoggingReferencePool_MillionTasks(benchmark::State& state)
+{
+    ReferencePool pool(2, true);
     RunTasks(pool, state, kMillion, kMillion);
 }
 
@@ -128,14 +153,22 @@ void BM_VeltPool_Bursts64(benchmark::State& state)
 
 void BM_ReferencePool_Bursts64(benchmark::State& state)
 {
-    ReferencePool pool(2);
+    ReferencePool pool(2, false);
+    RunTasks(pool, state, 64 * 1000, 64);
+}
+
+void BM_LoggingReferencePool_Bursts64(benchmark::State& state)
+{
+    ReferencePool pool(2, true);
     RunTasks(pool, state, 64 * 1000, 64);
 }
 
 BENCHMARK(BM_VeltPool_MillionTasks)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ReferencePool_MillionTasks)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_LoggingReferencePool_MillionTasks)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_VeltPool_Bursts64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_ReferencePool_Bursts64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_LoggingReferencePool_Bursts64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 
