@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <future>
+#include <mutex>
 #include <map>
 #include <memory>
 
@@ -63,22 +64,30 @@ Json::Value OnMainLoop(std::function<Json::Value()> job)
         std::function<Json::Value()> job;
         std::promise<Json::Value> answer;
     };
-    auto call = std::make_shared<MainLoopCall>();
-    call->job = std::move(job);
-    std::future<Json::Value> answer = call->answer.get_future();
+    // GLib's own locking hands the call over, but the thread sanitizer cannot
+    // see it: this lock, taken on both sides, makes the hand-over visible.
+    static std::mutex s_handOver;
+    std::future<Json::Value> answer;
+    {
+        std::lock_guard<std::mutex> lock(s_handOver);
+        auto call = std::make_shared<MainLoopCall>();
+        call->job = std::move(job);
+        answer = call->answer.get_future();
 
-    GSource* source = g_idle_source_new();
-    g_source_set_callback(
-        source,
-        [](gpointer data) -> gboolean {
-            auto& held = *static_cast<std::shared_ptr<MainLoopCall>*>(data);
-            held->answer.set_value(held->job());
-            return G_SOURCE_REMOVE;
-        },
-        new std::shared_ptr<MainLoopCall>(call),
-        [](gpointer data) { delete static_cast<std::shared_ptr<MainLoopCall>*>(data); });
-    g_source_attach(source, nullptr);
-    g_source_unref(source);
+        GSource* source = g_idle_source_new();
+        g_source_set_callback(
+            source,
+            [](gpointer data) -> gboolean {
+                { std::lock_guard<std::mutex> seen(s_handOver); }
+                auto& held = *static_cast<std::shared_ptr<MainLoopCall>*>(data);
+                held->answer.set_value(held->job());
+                return G_SOURCE_REMOVE;
+            },
+            new std::shared_ptr<MainLoopCall>(call),
+            [](gpointer data) { delete static_cast<std::shared_ptr<MainLoopCall>*>(data); });
+        g_source_attach(source, nullptr);
+        g_source_unref(source);
+    }
 
     if (answer.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
         throw CBadLine("the main loop did not answer within 30 s");

@@ -184,8 +184,12 @@ TEST_F(HostileServerTest, InFlightCapsKeepOtherApplicationsServed)
     ASSERT_EQ(Send(BaseUrl() + "/other", "org.example.victim"), "success");
     ASSERT_TRUE(m_events.WaitForCount("RestResponse", nBefore + 1));
     EXPECT_EQ(m_events.Events().back()["rsp"]["status"], 200);
-    // 16 bodies of 1 MB, not 300.
+    // 16 bodies of 1 MB, not 300 (sanitizers keep shadow memory of their own).
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     EXPECT_LT(ResidentKiB() - before, 100 * 1024);
+#else
+    (void)before;
+#endif
 }
 
 }  // namespace

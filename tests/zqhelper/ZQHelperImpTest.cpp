@@ -161,6 +161,12 @@ TEST_F(ZQHelperImpTest, OperatorBoxListArrivesLater)
     EXPECT_TRUE(LogContains("Failed to get Server Data!!!!!!!!!!!!! - [rsp][data]"));
 
     // A box that answers garbage gives an empty list, and the next request asks again.
+    // Every request asked so far is answered first: a good answer still on its
+    // way would fill the list again.
+    ASSERT_TRUE(velttest::WaitFor([this] {
+        return LogCount("CZQHelperImp::m_MVPDChannelListCallback(), rsp_data") >=
+               static_cast<int>(veltemu::OperatorBox().RequestCount());
+    }));
     Merge(ParseJson(R"({"operator_box": {"routes": [
         {"method": "GET", "path": "/api/v1/info/getChannels", "raw": "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nnope!"}]}})"));
     veltemu::ClearRecentLog();
