@@ -143,6 +143,7 @@ public:
         (*value)["source_state"] = m_state.sourceState;
         (*value)["current_source"] = m_state.currentSource;
         (*value)["current_service"] = ServiceIdJson(m_state.currentService);
+        (*value)["channel"] = CurrentChannelLocked();
         (*value)["tv_mode"]["antenna_mode"] = m_state.tvMode.antennaMode;
         (*value)["tv_mode"]["service_mode"] = m_state.tvMode.serviceMode;
         (*value)["picture_size"] = m_state.pictureSize;
@@ -177,6 +178,17 @@ public:
             }
         }
         return nullptr;
+    }
+
+    // The current service's channel, or null when the database lacks it.
+    Json::Value CurrentChannelLocked() const
+    {
+        for (const EmuServiceRecord& record : m_state.services) {
+            if (m_state.currentService != TC_SERVICE_ID_INVALID && EmuServiceIdOf(record) == m_state.currentService) {
+                return EmuChannelJson(record);
+            }
+        }
+        return Json::Value();
     }
 
     bool HasServiceLocked(TCServiceId id) const
