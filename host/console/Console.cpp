@@ -151,7 +151,11 @@ bool CConsole::Impl::Open(std::string* error)
         return false;
     }
     evhttp* server = http.get();
-    evhttp_set_allowed_methods(server, EVHTTP_REQ_GET | EVHTTP_REQ_POST);
+    // Every method reaches Serve, which refuses all but GET and POST with the
+    // console's own headers.
+    evhttp_set_allowed_methods(server, EVHTTP_REQ_GET | EVHTTP_REQ_POST | EVHTTP_REQ_HEAD | EVHTTP_REQ_PUT |
+                                           EVHTTP_REQ_DELETE | EVHTTP_REQ_OPTIONS | EVHTTP_REQ_TRACE |
+                                           EVHTTP_REQ_CONNECT | EVHTTP_REQ_PATCH);
     evhttp_set_default_content_type(server, nullptr);
     evhttp_set_max_headers_size(server, kMaxHeaderBytes);
     evhttp_set_max_body_size(server, kMaxLineBytes);
@@ -256,17 +260,13 @@ void CConsole::Impl::Serve(evhttp_request* req)
         ReplyText(req, verdict.nStatus, verdict.strWhy);
         return;
     }
-    const bool get = request.ask.strMethod == "GET";
-    if (request.strPath.compare(0, 5, "/api/") == 0) {
-        if (get) {
-            ReplyText(req, 405, "method not allowed: an action is a POST");
-            return;
-        }
-        Act(req, request);
+    const bool action = request.strPath.compare(0, 5, "/api/") == 0;
+    if (request.ask.strMethod != (action ? "POST" : "GET")) {
+        ReplyText(req, 405, action ? "method not allowed: an action is a POST" : "method not allowed");
         return;
     }
-    if (!get) {
-        ReplyText(req, 405, "method not allowed");
+    if (action) {
+        Act(req, request);
         return;
     }
     if (request.strPath == "/events") {

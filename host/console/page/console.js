@@ -9,6 +9,7 @@
   const token = new URLSearchParams(location.search).get('token') || '';
   const kept = { events: 500, activity: 200, http: 200, log: 500 };
   const toastMs = 5000;
+  const tvViewer = 'org.vireo.tv-viewer';
   const state = { calls: {}, settings: {}, screen: null, popupSeq: null, editing: null };
 
   const byId = (id) => document.getElementById(id);
@@ -82,8 +83,9 @@
     signin.textContent = screen.signed_in ? 'Signed in' : 'Signed out';
     signin.classList.toggle('off', !screen.signed_in);
     const app = screen.app;
-    byId('screen-app-title').textContent = app ? app.title : 'Home';
-    byId('screen-app-id').textContent = app && app.title !== app.appid ? app.appid : '';
+    const live = app && app.appid === tvViewer;
+    byId('screen-app-title').textContent = !app ? 'Home' : live ? 'Live TV' : app.title;
+    byId('screen-app-id').textContent = live ? channelText(screen) : app && app.title !== app.appid ? app.appid : '';
     drawPopup(screen.popup);
   }
 
@@ -284,7 +286,7 @@
     const value = el('td', 'value');
     value.tabIndex = 0;
     value.addEventListener('click', () => editSetting(key, row));
-    value.addEventListener('keydown', (e) => { if (e.key === 'Enter') editSetting(key, row); });
+    value.addEventListener('keydown', (e) => { if (e.key === 'Enter' && e.target === value) editSetting(key, row); });
     row.appendChild(value);
     return row;
   }
@@ -351,6 +353,7 @@
     state.editing = key;
     cell.replaceChildren(input);
     input.focus();
+    if (input.select) input.select();  // typing replaces the value
     const finish = () => {
       state.editing = null;
       cell.textContent = settingText(state.settings[key]);
