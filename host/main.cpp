@@ -207,7 +207,8 @@ int main(int argc, char** argv)
         host->console = new CConsole(*host, options.console);
         if (!host->console->Start(&error)) {
             std::fprintf(stderr, "velt-host: console: %s\n", error.c_str());
-            host->writer.Close();
+            delete host->console;  // no event reached them: relaying has not started
+            delete host;
             veltemu::Shutdown();
             return 1;
         }

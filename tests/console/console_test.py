@@ -37,19 +37,24 @@ WEATHER_NOW = "3201710015037"  # has an update
 BACKLIGHT = "db/menu/picture/backlight"
 
 
+def rooted_profile(folder):
+    """A profile file in folder that keeps the TV's files inside it."""
+    profile = os.path.join(folder, "profile.json")
+    with open(profile, "w") as out:
+        json.dump({"paths": {"root": os.path.join(folder, "tv")}}, out)
+    return profile
+
+
 class Host:
     """velt-host with --console; standard output read as JSON records."""
 
-    def __init__(self, extra_args=()):
+    def __init__(self):
         self.folder = tempfile.mkdtemp(prefix="velt-console-")
-        profile = os.path.join(self.folder, "profile.json")
-        with open(profile, "w") as out:
-            json.dump({"paths": {"root": os.path.join(self.folder, "tv")}}, out)
+        profile = rooted_profile(self.folder)
         # The pop-ups' texts are translated under a locale the environment names.
         env = dict(os.environ, LC_ALL="C.UTF-8", LANGUAGE="en")
         self.process = subprocess.Popen(
-            [HOST, "--console", "0", "--profile", profile, "--log", os.path.join(self.folder, "tv.log"),
-             *extra_args],
+            [HOST, "--console", "0", "--profile", profile, "--log", os.path.join(self.folder, "tv.log")],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=env)
         self.records = queue.Queue()
         self.seen = []
@@ -364,6 +369,14 @@ class ConsoleAdmissionTest(unittest.TestCase):
         # Only the last merge, from the console's own page, changed the TV.
         self.assertEqual(self.host.observe("settings_writes"), [])
         self.assertEqual(self.host.observe("settings")[BACKLIGHT], 9)
+
+    def test_a_port_taken_stops_the_host_at_start(self):
+        with tempfile.TemporaryDirectory(prefix="velt-console-") as folder:
+            second = subprocess.run([HOST, "--console", str(self.host.port), "--profile", rooted_profile(folder),
+                                     "--log", os.path.join(folder, "tv.log")],
+                                    stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=BOUND)
+        self.assertEqual(second.returncode, 1, second.stderr)
+        self.assertIn(f"cannot listen on 127.0.0.1:{self.host.port}", second.stderr)
 
     def test_event_streams_are_bounded(self):
         path = f"/events?token={self.host.token}"
