@@ -4,6 +4,7 @@
 #include "EmuValidate.h"
 
 #include <cctype>
+#include <cstdint>
 
 namespace veltemu {
 namespace {
@@ -280,6 +281,12 @@ TCServiceId EmuServiceIdOf(const EmuServiceRecord& record)
                                                                                    : it->second.number;
 }
 
+Json::Value EmuNumberJson(unsigned long long number)
+{
+    return number <= static_cast<unsigned long long>(INT64_MAX) ? Json::Value(static_cast<Json::Int64>(number))
+                                                                : Json::Value(static_cast<Json::UInt64>(number));
+}
+
 Json::Value EmuChannelJson(const EmuServiceRecord& record)
 {
     const EServiceDataTag kServiceName = 16;
@@ -289,7 +296,7 @@ Json::Value EmuChannelJson(const EmuServiceRecord& record)
     for (const auto& number : numbers) {
         auto it = record.find(number.first);
         if (it != record.end() && it->second.kind == EmuServiceValue::Kind::Number) {
-            channel[number.second] = static_cast<Json::UInt64>(it->second.number);
+            channel[number.second] = EmuNumberJson(it->second.number);
         }
     }
     auto name = record.find(kServiceName);

@@ -13,6 +13,7 @@
 #include <json/json.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ConsoleRecords.h"
