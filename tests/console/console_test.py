@@ -304,7 +304,6 @@ class ConsolePageTest(unittest.TestCase):
             self.browser.get(url)
             self.assertIn("refused", self.browser.find_element(By.TAG_NAME, "body").text)
             self.assertEqual(self.browser.find_elements(By.ID, "screen"), [])
-        self.shot("refused")
 
 
 class ConsoleAdmissionTest(unittest.TestCase):
@@ -355,8 +354,6 @@ class ConsoleAdmissionTest(unittest.TestCase):
             ("another method", "PUT", f"/?token={token}", {}, "x", 405),
             ("unknown file", "GET", f"/secret?token={token}", {}, None, 404),
             ("not JSON", "POST", "/api/call", {"X-Velt-Token": token}, "{", 400),
-            ("action from its own page", "POST", "/api/platform", {"X-Velt-Token": token, "Origin": own,
-                                                                     "Sec-Fetch-Site": "same-origin"}, merge(9), 200),
         ]
         for what, method, path, headers, body, status in cases:
             with self.subTest(what):
@@ -366,8 +363,10 @@ class ConsoleAdmissionTest(unittest.TestCase):
                 if got in (200, 403):
                     self.assertIn("script-src 'self'", reply_headers.get("Content-Security-Policy", ""))
                     self.assertEqual(reply_headers.get("X-Frame-Options"), "DENY")
-        # Only the last merge, from the console's own page, changed the TV.
-        self.assertEqual(self.host.observe("settings_writes"), [])
+        # None of the refused actions changed the TV; one from the console's own page does.
+        self.assertEqual(self.host.observe("settings")[BACKLIGHT], 14)
+        own_page = {"X-Velt-Token": token, "Origin": own, "Sec-Fetch-Site": "same-origin"}
+        self.assertEqual(self.request("POST", "/api/platform", own_page, merge(9))[0], 200)
         self.assertEqual(self.host.observe("settings")[BACKLIGHT], 9)
 
     def test_a_port_taken_stops_the_host_at_start(self):

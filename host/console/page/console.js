@@ -10,7 +10,7 @@
   const kept = { events: 500, activity: 200, http: 200, log: 500 };
   const toastMs = 5000;
   const tvViewer = 'org.vireo.tv-viewer';
-  const state = { calls: {}, settings: {}, screen: null, popupSeq: null, editing: null };
+  const state = { calls: {}, settings: {}, screen: null, popupSeq: null, answeredSeq: null, editing: null };
 
   const byId = (id) => document.getElementById(id);
 
@@ -91,7 +91,8 @@
 
   function drawPopup(popup) {
     const box = byId('popup');
-    if (!popup) {
+    // A pop-up just clicked stays closed, whatever a screen sent before the click's reached it.
+    if (!popup || popup.seq === state.answeredSeq) {
       box.hidden = true;
       state.popupSeq = null;
       return;
@@ -117,6 +118,7 @@
   }
 
   async function answerPopup(popup, button, label) {
+    state.answeredSeq = popup.seq;
     byId('popup').hidden = true;
     const said = button === 0 ? `${popup.style}: Back` : `${popup.style}: ${label} (button ${button})`;
     showAnswer(`the bridge replies ${said}…`);
