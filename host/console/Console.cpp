@@ -114,7 +114,7 @@ struct CConsole::Impl {
     void Publish(const std::vector<Json::Value>& messages);
     void Serve(evhttp_request* req);
     void Act(evhttp_request* req, const ConsoleRequest& request);
-    void SubmitLine(evhttp_request* req, LineHandler handle, Json::Value line);
+    bool SubmitLine(evhttp_request* req, LineHandler handle, Json::Value line);
 
     static void OnRequest(evhttp_request* req, void* arg);
     static void OnWake(evutil_socket_t fd, short, void* arg);
@@ -304,27 +304,29 @@ void CConsole::Impl::Act(evhttp_request* req, const ConsoleRequest& request)
     } else if (request.strPath == "/api/popup") {
         // What the pop-up bridge sends when its pop-up's button is pressed.
         Json::Value reply;
-        std::vector<Json::Value> messages;
         const Json::Value& seq = body["seq"];
         const Json::Value& button = body["button"];
-        if (!seq.isIntegral() || !button.isInt() ||
-            !watch.AnswerPopup(seq.asInt64(), button.asInt(), &reply, &messages)) {
+        if (!seq.isIntegral() || !button.isInt() || !watch.PopupReply(seq.asInt64(), button.asInt(), &reply)) {
             ReplyJson(req, 409, ErrorAnswer("that pop-up, or that button of it, is not on the screen"));
             return;
         }
-        Publish(messages);
         Json::Value line(Json::objectValue);
         line["call"] = "launch";
         line["request"] = reply;
         line["caller"] = kPopupBridgeId;
-        SubmitLine(req, HandleCall, line);
+        if (SubmitLine(req, HandleCall, line)) {
+            std::vector<Json::Value> messages;
+            watch.PopupAnswered(&messages);
+            Publish(messages);
+        }
     } else {
         ReplyJson(req, 404, ErrorAnswer("no such action"));
     }
 }
 
 // Runs a host line on the worker; its answer (or error) goes back to the page.
-void CConsole::Impl::SubmitLine(evhttp_request* req, LineHandler handle, Json::Value line)
+// False when the worker has too much to do (the page is answered 503).
+bool CConsole::Impl::SubmitLine(evhttp_request* req, LineHandler handle, Json::Value line)
 {
     HostRuntime* runtime = &host;
     const bool taken = actions->Submit(req, [handle, line, runtime]() {
@@ -343,6 +345,7 @@ void CConsole::Impl::SubmitLine(evhttp_request* req, LineHandler handle, Json::V
     if (!taken) {
         ReplyJson(req, 503, ErrorAnswer("the console is busy: too many actions wait; try again"));
     }
+    return taken;
 }
 
 void CConsole::Impl::OnWake(evutil_socket_t fd, short, void* arg)

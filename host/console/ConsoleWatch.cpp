@@ -280,7 +280,7 @@ void CConsoleWatch::AddEvents(const std::vector<std::pair<Json::Value, long long
     }
 }
 
-bool CConsoleWatch::AnswerPopup(long long seq, int button, Json::Value* reply, std::vector<Json::Value>* messages)
+bool CConsoleWatch::PopupReply(long long seq, int button, Json::Value* reply) const
 {
     const Json::Value& dialog = m_popups.Dialog();
     if (!m_screenMaker.BridgeInFront() || dialog.isNull() || dialog["seq"].asInt64() != seq) {
@@ -289,20 +289,22 @@ bool CConsoleWatch::AnswerPopup(long long seq, int button, Json::Value* reply, s
     *reply = Json::Value(Json::objectValue);
     if (button == 0) {
         (*reply)["popup"] = "RETURN";  // the remote's Back key closes a pop-up
-    } else {
-        bool known = false;
-        for (const Json::Value& shown : dialog["buttons"]) {
-            known = known || shown["button"].asInt() == button;
-        }
-        if (!known) {
-            return false;
-        }
-        (*reply)["popup"] = dialog["style"];
-        (*reply)["button"] = button;
+        return true;
     }
+    for (const Json::Value& shown : dialog["buttons"]) {
+        if (shown["button"].asInt() == button) {
+            (*reply)["popup"] = dialog["style"];
+            (*reply)["button"] = button;
+            return true;
+        }
+    }
+    return false;
+}
+
+void CConsoleWatch::PopupAnswered(std::vector<Json::Value>* messages)
+{
     m_popups.Answered();
     m_ComposeScreen(messages);
-    return true;
 }
 
 Json::Value CConsoleWatch::Snapshot() const

@@ -40,9 +40,11 @@ public:
     // Library events as composed, each with the time it came.
     void AddEvents(const std::vector<std::pair<Json::Value, long long>>& events, std::vector<Json::Value>* messages);
     // A click on button (1 to 3; 0 for the remote's Back key) of the pop-up
-    // seq: when that pop-up is the one on the screen and has that button, it
-    // closes and *reply is the bridge's reply request ({"popup", "button"}).
-    bool AnswerPopup(long long seq, int button, Json::Value* reply, std::vector<Json::Value>* messages);
+    // seq: when that pop-up is the one on the screen and has that button,
+    // *reply is the bridge's reply request ({"popup", "button"}).
+    bool PopupReply(long long seq, int button, Json::Value* reply) const;
+    // The reply to the pop-up on the screen went out: the bridge closes it.
+    void PopupAnswered(std::vector<Json::Value>* messages);
     // Everything kept, for a page that connects: {"kind": "snapshot", "screen",
     // "apps", "settings", "events", "activity", "http", "log"}.
     Json::Value Snapshot() const;

@@ -179,16 +179,20 @@ TEST_F(ConsoleWatchTest, PopupsShowWhileTheBridgeIsInFrontAndCloseOnceAnswered)
     // The application under the pop-up stays on the screen.
     EXPECT_EQ(Screen()["app"]["appid"], "org.vireo.tv-viewer");
 
-    std::vector<Json::Value> messages;
+    const long long seq = popup["seq"].asInt64();
     Json::Value reply;
-    EXPECT_FALSE(m_watch.AnswerPopup(popup["seq"].asInt64() + 1, 1, &reply, &messages)) << "another pop-up";
-    EXPECT_FALSE(m_watch.AnswerPopup(popup["seq"].asInt64(), 3, &reply, &messages)) << "a button it lacks";
-    ASSERT_TRUE(m_watch.AnswerPopup(popup["seq"].asInt64(), 1, &reply, &messages));
+    EXPECT_FALSE(m_watch.PopupReply(seq + 1, 1, &reply)) << "another pop-up";
+    EXPECT_FALSE(m_watch.PopupReply(seq, 3, &reply)) << "a button it lacks";
+    ASSERT_TRUE(m_watch.PopupReply(seq, 0, &reply));
+    EXPECT_EQ(reply, ParseJson(R"({"popup": "RETURN"})"));
+    ASSERT_TRUE(m_watch.PopupReply(seq, 1, &reply));
     EXPECT_EQ(reply, ParseJson(R"({"popup": "LOGIN", "button": 1})"));
+    std::vector<Json::Value> messages;
+    m_watch.PopupAnswered(&messages);
     EXPECT_TRUE(Screen()["popup"].isNull());
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0]["kind"], "screen");
-    EXPECT_FALSE(m_watch.AnswerPopup(popup["seq"].asInt64(), 1, &reply, &messages)) << "answered twice";
+    EXPECT_FALSE(m_watch.PopupReply(seq, 1, &reply)) << "answered already";
 
     // Shown again, then closed by the library; an application in front hides it too.
     LaunchBridge(kLoginPopup);
@@ -202,8 +206,13 @@ TEST_F(ConsoleWatchTest, PopupsShowWhileTheBridgeIsInFrontAndCloseOnceAnswered)
     Poll();
     EXPECT_TRUE(Screen()["popup"].isNull());
     EXPECT_EQ(Screen()["app"]["appid"], "org.example.app");
-    Json::Value back;
-    EXPECT_FALSE(m_watch.AnswerPopup(popup["seq"].asInt64(), 0, &back, &messages)) << "not on the screen";
+    long long hidden = 0;  // the pop-up under the application: the last bridge launch
+    for (const Json::Value& item : m_watch.Snapshot()["activity"]) {
+        if (item["record"]["appid"] == kPopupBridgeId) {
+            hidden = item["seq"].asInt64();
+        }
+    }
+    EXPECT_FALSE(m_watch.PopupReply(hidden, 1, &reply)) << "not on the screen";
 }
 
 TEST_F(ConsoleWatchTest, ToastsAndLaunchesArriveAsActivity)
