@@ -1,7 +1,8 @@
 // What the console shows, kept between looks at the virtual TV: the screen, the
 // installed applications, the settings, and bounded records of the library's
 // events, the TV's activity (launches, terminations, web-application actions,
-// sign-in screens), the HTTP requests its servers received and the log's
+// sign-in screens, source and channel switches, channel numbers sent to the
+// multi-brand remote), the HTTP requests its servers received and the log's
 // lines. Each look answers messages for the pages, one per thing that changed:
 //   {"kind": "screen", "screen": {...}}        {"kind": "apps", "apps": [...]}
 //   {"kind": "settings", "changed": {...}, "removed": [...]}
@@ -68,8 +69,9 @@ private:
     CConsoleRing m_activity{ConsoleBounds::kActivity};
     CConsoleRing m_http{ConsoleBounds::kHttp};
     CConsoleRing m_log{ConsoleBounds::kLogLines};
-    Tail m_stTails[5] = {{"launches", {}}, {"terminations", {}}, {"web_launches", {}},
-                         {"web_app_actions", {}}, {"sso_screens", {}}};
+    Tail m_stTails[7] = {{"launches", {}},        {"terminations", {}},     {"web_launches", {}},
+                         {"web_app_actions", {}}, {"sso_screens", {}},      {"tv_service_calls", {}},
+                         {"mbr_calls", {}}};
     std::size_t m_nHttpSeen[2] = {0, 0};  // request counts of the content server and the operator box
     std::vector<std::string> m_stLogSeen;
     Json::Value m_settings{Json::objectValue};

@@ -192,6 +192,14 @@ class ConsolePageTest(unittest.TestCase):
         self.assertEqual([s["outcome"] for s in self.host.observe("sso_screens")], ["signed_in"])
         self.assertIn(FIT_STUDIO, [w["app_id"] for w in self.host.observe("web_launches")])
 
+    def test_a_channel_switch_shows_on_the_screen(self):
+        self.assertEqual(self.by_id("screen-channel").text, "4-1 KOMO-HD")
+        self.host.ask({"call": "tvs", "request": {"func": "setService",
+                                                  "params": {"Serviceid": "0x1003", "Appid": "com.example.guide"}}})
+        self.until(lambda b: self.by_id("screen-channel").text == "5-1 KING-HD", "the new channel")
+        self.until(lambda b: "TV service SetService service 4099: 1" in self.by_id("activity").text,
+                   "the switch in the activity")
+
     def test_an_update_is_walked_from_an_application_tile_and_its_events_shown(self):
         self.browser.find_element(By.CSS_SELECTOR, f'.app-tile[data-app="{WEATHER_NOW}"]').click()
         self.until(lambda b: self.by_id("popup").is_displayed(), "the update pop-up")

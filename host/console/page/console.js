@@ -180,6 +180,13 @@
         return `${r.action} ${r.app_id}: ${r.result}`;
       case 'sso_screens':
         return `sign-in service screen ${r.screen}: ${r.outcome || 'not shown (' + r.result + ')'}`;
+      case 'tv_service_calls': {
+        const what = [r.call, 'source' in r ? `source ${r.source}` : '', 'service_id' in r ? `service ${r.service_id}` : '']
+          .filter((part) => part).join(' ');
+        return `TV service ${what}: ${r.result}`;
+      }
+      case 'mbr_calls':
+        return `remote channel ${r.major}-${r.minor}: ${r.result}`;
       default:
         return item.what;
     }
