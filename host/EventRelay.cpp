@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+#include "Console.h"
+
 namespace {
 
 std::atomic<HostRuntime*> g_host{nullptr};
@@ -22,6 +24,9 @@ void OnEvent(const Json::Value& event)
     const Json::Value& id = event.isObject() ? event["id"] : Json::Value::nullSingleton();
     if (id.isString()) {
         host->events.Written(id.asString());
+    }
+    if (host->console != nullptr) {
+        host->console->OnLibraryEvent(event);
     }
 }
 

@@ -39,6 +39,7 @@ const ValueOption kValueOptions[] = {
     {"--workers", &HostOptions::strWorkers},
     {"--call", &HostOptions::strCall},
     {"--caller", &HostOptions::strCaller},
+    {"--console", &HostOptions::strConsole},
 };
 
 const FlagOption kFlagOptions[] = {
@@ -144,6 +145,13 @@ bool CheckOptions(HostOptions* options, std::string* error)
         *error = "option --caller goes with --call";
         return false;
     }
+    if (!options->strConsole.empty()) {
+        if (!options->strCall.empty()) {
+            *error = "option --console goes without --call";
+            return false;
+        }
+        return ParseConsoleAddress(options->strConsole, &options->console, error);
+    }
     return true;
 }
 
@@ -236,6 +244,9 @@ std::string HostUsage()
         "                       it was answered with an error); REQUEST is a JSON object\n"
         "                       or a func name alone\n"
         "  --caller ID          the calling application of --call\n"
+        "  --console [ADDRESS:]PORT  also serve the console, a web page that shows the TV\n"
+        "                       and acts on it, on 127.0.0.1 (or [::1]); the address to\n"
+        "                       open, with its token, goes to standard error\n"
         "  --version            the version\n"
         "  -h, --help           this text\n"
         "\n" +

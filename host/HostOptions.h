@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "ConsoleAddress.h"
+
 struct HostOptions {
     std::string strProfileFile;  // empty: the built-in default profile
     std::string strLogFile;      // empty: the virtual TV logs to standard error
@@ -14,6 +16,8 @@ struct HostOptions {
     std::string strCall;         // --call NAME: one request from the command line, then exit
     std::string strRequest;      // its REQUEST argument: a JSON object or a func name; may be empty
     std::string strCaller;       // --caller ID, with --call
+    std::string strConsole;      // --console [ADDRESS:]PORT; empty: no console
+    ConsoleAddress console;      // parsed from strConsole
     bool bPretty = false;
     bool bStrict = false;
     bool bHelp = false;

@@ -12,6 +12,7 @@
 #include "EventTally.h"
 #include "OutputWriter.h"
 
+class CConsole;
 class CVELTThreadPool;
 
 struct HostRuntime {
@@ -19,6 +20,7 @@ struct HostRuntime {
     COutputWriter writer;
     CEventTally events;
     CVELTThreadPool* pool = nullptr;  // set when calls run on workers (--workers)
+    CConsole* console = nullptr;      // set at start with --console, before events are relayed
     std::atomic<long> nErrorLines{0};  // lines answered with an error (--strict)
 };
 

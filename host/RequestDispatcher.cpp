@@ -76,7 +76,28 @@ Json::CharReader* NewStrictReader()
 
 }  // namespace
 
-CRequestDispatcher::CRequestDispatcher(HostRuntime& host) : m_host(host), m_pReader(NewStrictReader()) {}
+CLineParser::CLineParser() : m_pReader(NewStrictReader()) {}
+
+Json::Value CLineParser::Parse(const std::string& text) const
+{
+    Json::Value value;
+    std::string errors;
+    bool parsed = false;
+    try {
+        parsed = m_pReader->parse(text.data(), text.data() + text.size(), &value, &errors);
+    } catch (const std::exception& tooDeep) {
+        errors = tooDeep.what();
+    }
+    if (!parsed) {
+        throw CBadLine("not JSON: " + FirstError(errors));
+    }
+    if (!value.isObject()) {
+        throw CBadLine("not a JSON object but " + DescribeType(value));
+    }
+    return value;
+}
+
+CRequestDispatcher::CRequestDispatcher(HostRuntime& host) : m_host(host) {}
 
 void CRequestDispatcher::Handle(const InputLine& line)
 {
@@ -91,7 +112,7 @@ void CRequestDispatcher::Handle(const InputLine& line)
     }
     Json::Value request;
     try {
-        request = m_Parse(line.strText);
+        request = m_parser.Parse(line.strText);
     } catch (const CBadLine& bad) {
         m_WriteError(line.nNumber, bad.what(), request);
         return;
@@ -120,25 +141,6 @@ void CRequestDispatcher::m_Answer(long number, const Json::Value& request)
         // Nothing that goes wrong with one line may stop the host.
         m_WriteError(number, std::string("failed: ") + failure.what(), request);
     }
-}
-
-Json::Value CRequestDispatcher::m_Parse(const std::string& text) const
-{
-    Json::Value value;
-    std::string errors;
-    bool parsed = false;
-    try {
-        parsed = m_pReader->parse(text.data(), text.data() + text.size(), &value, &errors);
-    } catch (const std::exception& tooDeep) {
-        errors = tooDeep.what();
-    }
-    if (!parsed) {
-        throw CBadLine("not JSON: " + FirstError(errors));
-    }
-    if (!value.isObject()) {
-        throw CBadLine("not a JSON object but " + DescribeType(value));
-    }
-    return value;
 }
 
 std::optional<Json::Value> CRequestDispatcher::m_Route(const Json::Value& request)

@@ -15,6 +15,18 @@
 #include "HostRuntime.h"
 #include "LineReader.h"
 
+// Reads the text of one line as a JSON object, strictly (no comments, no
+// trailing text, no duplicate members). Throws CBadLine naming what is wrong:
+// "not JSON: ...", "not a JSON object but an array". One thread at a time.
+class CLineParser {
+public:
+    CLineParser();
+    Json::Value Parse(const std::string& text) const;
+
+private:
+    std::unique_ptr<Json::CharReader> m_pReader;
+};
+
 class CRequestDispatcher {
 public:
     explicit CRequestDispatcher(HostRuntime& host);
@@ -22,14 +34,13 @@ public:
     void Handle(const InputLine& line);
 
 private:
-    Json::Value m_Parse(const std::string& text) const;  // throws CBadLine
     std::optional<Json::Value> m_Route(const Json::Value& request);
     // Routes a parsed line and writes its answer or error line; any thread.
     void m_Answer(long number, const Json::Value& request);
     void m_WriteError(long number, const std::string& text, const Json::Value& request);
 
     HostRuntime& m_host;
-    std::unique_ptr<Json::CharReader> m_pReader;
+    CLineParser m_parser;
 };
 
 // "call", "host", "platform", "wait", "say": the members that name a line's kind.

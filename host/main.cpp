@@ -19,6 +19,7 @@
 
 #include <memory>
 
+#include "Console.h"
 #include "EventRelay.h"
 #include "HostOperations.h"
 #include "HostOptions.h"
@@ -201,6 +202,18 @@ int main(int argc, char** argv)
 
     // Never deleted: library threads may still hand over events while the process ends.
     HostRuntime* host = new HostRuntime(stdout, pretty, terminal.get());
+    if (!options.strConsole.empty()) {
+        // Never deleted either, for the same reason; stopped before the TV.
+        host->console = new CConsole(*host, options.console);
+        if (!host->console->Start(&error)) {
+            std::fprintf(stderr, "velt-host: console: %s\n", error.c_str());
+            delete host->console;  // no event reached them: relaying has not started
+            delete host;
+            veltemu::Shutdown();
+            return 1;
+        }
+        std::fprintf(stderr, "velt-host: console at %s\n", host->console->Url().c_str());
+    }
     StartRelayingEvents(host);
     std::thread requests([host, inputEnded, &options, &lines, atTerminal] {
         ServeRequests(*host, options, lines, atTerminal);
@@ -209,6 +222,9 @@ int main(int argc, char** argv)
     g_main_loop_run(loop);
     requests.join();
 
+    if (host->console != nullptr) {
+        host->console->Stop();
+    }
     veltemu::Shutdown();
     StopRelayingEvents();
     host->writer.Close();

@@ -4,6 +4,7 @@
 #include "EmuValidate.h"
 
 #include <cctype>
+#include <cstdint>
 
 namespace veltemu {
 namespace {
@@ -278,6 +279,35 @@ TCServiceId EmuServiceIdOf(const EmuServiceRecord& record)
     auto it = record.find(SERVICE_DATA_SERVICE_ID);
     return it == record.end() || it->second.kind != EmuServiceValue::Kind::Number ? TC_SERVICE_ID_INVALID
                                                                                    : it->second.number;
+}
+
+Json::Value EmuNumberJson(unsigned long long number)
+{
+    return number <= static_cast<unsigned long long>(INT64_MAX) ? Json::Value(static_cast<Json::Int64>(number))
+                                                                : Json::Value(static_cast<Json::UInt64>(number));
+}
+
+Json::Value EmuChannelJson(const EmuServiceRecord& record)
+{
+    const EServiceDataTag kServiceName = 16;
+    Json::Value channel(Json::objectValue);
+    const std::pair<EServiceDataTag, const char*> numbers[] = {{SERVICE_DATA_MAJOR_NUMBER, "major"},
+                                                               {SERVICE_DATA_MINOR_NUMBER, "minor"}};
+    for (const auto& number : numbers) {
+        auto it = record.find(number.first);
+        if (it != record.end() && it->second.kind == EmuServiceValue::Kind::Number) {
+            channel[number.second] = EmuNumberJson(it->second.number);
+        }
+    }
+    auto name = record.find(kServiceName);
+    std::string text;
+    if (name != record.end() && name->second.kind == EmuServiceValue::Kind::Text) {
+        channel["name"] = name->second.bytes;
+    } else if (name != record.end() && name->second.kind == EmuServiceValue::Kind::Ucs2 &&
+               EmuUcs2ToUtf8(name->second.bytes, &text)) {
+        channel["name"] = text;
+    }
+    return channel;
 }
 
 }  // namespace veltemu

@@ -44,6 +44,13 @@ bool EmuServiceMatches(const EmuServiceRecord& record, const TCCriteriaHelper& c
 TCServiceData EmuFetchedData(const EmuServiceRecord& record, const TCCriteriaHelper& criteria);
 // The record's service id (tag 12), or TC_SERVICE_ID_INVALID.
 TCServiceId EmuServiceIdOf(const EmuServiceRecord& record);
+// A number of the database (a service id, a channel number) as JSON that is
+// never negative; numbers that fit a signed one stay plain integers, so that
+// they compare equal to parsed JSON.
+Json::Value EmuNumberJson(unsigned long long number);
+// The channel a person watching would see: {"major", "minor", "name"}, each
+// where the record has it (the name from tag 16, UCS-2 or 8-bit text).
+Json::Value EmuChannelJson(const EmuServiceRecord& record);
 
 }  // namespace veltemu
 

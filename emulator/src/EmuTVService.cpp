@@ -35,14 +35,6 @@ bool IsServiceId(const Json::Value& value)
     return value.type() == Json::uintValue || (value.type() == Json::intValue && value.asLargestInt() >= 0);
 }
 
-// A service id as a JSON number that is never negative; ids that fit a signed
-// number stay plain integers, so that they compare equal to parsed JSON.
-Json::Value ServiceIdJson(TCServiceId id)
-{
-    return id <= static_cast<TCServiceId>(INT64_MAX) ? Json::Value(static_cast<Json::Int64>(id))
-                                                      : Json::Value(static_cast<Json::UInt64>(id));
-}
-
 class TvServiceSection : public EmuSection {
 public:
     TvServiceSection() { Apply(EmuDefaultSection("tv_service"), EmuApply::Load); }
@@ -142,7 +134,8 @@ public:
         }
         (*value)["source_state"] = m_state.sourceState;
         (*value)["current_source"] = m_state.currentSource;
-        (*value)["current_service"] = ServiceIdJson(m_state.currentService);
+        (*value)["current_service"] = EmuNumberJson(m_state.currentService);
+        (*value)["channel"] = CurrentChannelLocked();
         (*value)["tv_mode"]["antenna_mode"] = m_state.tvMode.antennaMode;
         (*value)["tv_mode"]["service_mode"] = m_state.tvMode.serviceMode;
         (*value)["picture_size"] = m_state.pictureSize;
@@ -177,6 +170,17 @@ public:
             }
         }
         return nullptr;
+    }
+
+    // The current service's channel, or null when the database lacks it.
+    Json::Value CurrentChannelLocked() const
+    {
+        for (const EmuServiceRecord& record : m_state.services) {
+            if (m_state.currentService != TC_SERVICE_ID_INVALID && EmuServiceIdOf(record) == m_state.currentService) {
+                return EmuChannelJson(record);
+            }
+        }
+        return Json::Value();
     }
 
     bool HasServiceLocked(TCServiceId id) const
@@ -337,7 +341,7 @@ private:
         Json::Value& record = Record("SetSource", failed, code, valid ? 0 : -1);
         record["source"] = static_cast<int>(source);
         if (serviceId != nullptr) {
-            record["service_id"] = ServiceIdJson(*serviceId);
+            record["service_id"] = EmuNumberJson(*serviceId);
         }
         record["app_id"] = appId;
         return failed ? code : valid ? 0 : -1;
@@ -421,7 +425,7 @@ private:
             Section().StateLocked().currentService = serviceId;
         }
         Json::Value& record = Record("SetService", failed, code, known ? 1 : 0);
-        record["service_id"] = ServiceIdJson(serviceId);
+        record["service_id"] = EmuNumberJson(serviceId);
         record["app_id"] = appId;
         return failed ? code : known ? 1 : 0;
     }

@@ -172,6 +172,7 @@ TEST_F(TvServiceTest, SwitchesChangeTheTvAndAreRecorded)
     EXPECT_EQ(tv["source_state"], 1);
     EXPECT_EQ(tv["current_source"], 0);
     EXPECT_EQ(tv["current_service"], 4097);
+    EXPECT_EQ(tv["channel"], ParseJson(R"({"major": 4, "minor": 1, "name": "KOMO-HD"})"));
     EXPECT_EQ(tv["tv_mode"], ParseJson(R"({"antenna_mode": 2, "service_mode": 1})"));
 
     const Json::Value calls = Observe("tv_service_calls");
