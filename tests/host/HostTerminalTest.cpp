@@ -5,11 +5,13 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "HostProcess.h"
 #include "TvTestSupport.h"
@@ -87,7 +89,17 @@ protected:
         return true;
     }
 
-    void Type(const std::string& keys) { ASSERT_EQ(write(m_fd, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
+    // Types once the line editor reads the terminal key by key: it discards
+    // what was typed before it set the terminal so, as a person waits for it.
+    void Type(const std::string& keys)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBoundMs);
+        termios mode{};
+        while (tcgetattr(m_fd, &mode) == 0 && (mode.c_lflag & ICANON) != 0 && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_EQ(write(m_fd, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    }
 
     int WaitForExit()
     {
