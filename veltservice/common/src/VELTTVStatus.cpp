@@ -11,7 +11,7 @@
 #include "VELTJsonAccessor.h"
 #include "VELTJsonText.h"
 #include "VELTLog.h"
-#include "VELTPlatformString.h"
+#include "VELTPlatformRead.h"
 
 namespace {
 
@@ -24,20 +24,16 @@ const size_t kTimeTextBytes = 128;
 // A settings-store string; empty (with the usual log line) when absent.
 std::string ReadVconfString(const char* strKey)
 {
-    VELTPlatformString value(vconf_get_str(strKey));
-    if (!value) {
+    const VELTPlatformText value = VELTReadVconfString(strKey);
+    if (!value.bPresent) {
         VELT_LOGE("retStr is NULL!!");
-        return std::string();
     }
-    return value.get();
+    return value.strValue;
 }
 
 std::string ReadSettingsString(system_settings_key_e eKey)
 {
-    char* pRaw = nullptr;
-    int nRet = system_settings_get_value_string(eKey, &pRaw);
-    VELTPlatformString value(pRaw);
-    return (nRet == SYSTEM_SETTINGS_ERROR_NONE && value) ? std::string(value.get()) : std::string();
+    return VELTReadSettingsString(eKey).strValue;
 }
 
 Json::Value ParseWithComments(const std::string& strText, bool* pParsed)
@@ -190,15 +186,13 @@ std::string CVELTTVStatus::GetSelected_mvpd()
 
 std::string CVELTTVStatus::GetVclineid()
 {
-    char* pRaw = nullptr;
-    int nRet = system_info_get_value_string(SYSTEM_INFO_KEY_PRODUCT_CODE_BOM, &pRaw);
-    VELTPlatformString value(pRaw);
-    if (nRet != SYSTEM_INFO_ERROR_NONE || !value) {
-        VELT_LOGE("get data error: ret = %d", nRet);
+    const VELTPlatformText value = VELTReadInfoString(SYSTEM_INFO_KEY_PRODUCT_CODE_BOM);
+    if (!value.bPresent) {
+        VELT_LOGE("get data error: ret = %d", value.nRet);
         return std::string();
     }
-    VELT_LOGI("strVclineid = [%s]", value.get());
-    return value.get();
+    VELT_LOGI("strVclineid = [%s]", value.strValue.c_str());
+    return value.strValue;
 }
 
 std::string CVELTTVStatus::GetFirmcode()

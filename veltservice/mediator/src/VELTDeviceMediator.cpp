@@ -9,7 +9,7 @@
 #include "VELTEnvelope.h"
 #include "VELTJsonAccessor.h"
 #include "VELTLog.h"
-#include "VELTPlatformString.h"
+#include "VELTPlatformRead.h"
 
 namespace {
 
@@ -61,18 +61,16 @@ Json::Value CVELTDeviceMediator::CallDeviceAPI(action& act)
         VELT_LOGE("Not support getModel API - FMS requirements");
         jsonOutcome = "NotSupport";
     } else if (const DeviceReading* reading = FindReading(strFunc)) {
-        char* pValue = nullptr;
-        int nRet = system_info_get_value_string(reading->eKey, &pValue);
-        VELTPlatformString value(pValue);
-        VELT_LOGI("system_info_get_value_string ret : %d", nRet);
-        if (nRet != SYSTEM_INFO_ERROR_NONE) {
+        const VELTPlatformText value = VELTReadInfoString(reading->eKey);
+        VELT_LOGI("system_info_get_value_string ret : %d", value.nRet);
+        if (value.nRet != SYSTEM_INFO_ERROR_NONE) {
             VELT_LOGI("fail to call system_info_get_value_string");
             jsonOutcome = "error";
-        } else if (!value) {
+        } else if (!value.bPresent) {
             jsonOutcome = "error";
         } else {
-            VELT_LOGI("%s : %s", reading->strKeyName, value.get());
-            jsonOutcome = value.get();
+            VELT_LOGI("%s : %s", reading->strKeyName, value.strValue.c_str());
+            jsonOutcome = value.strValue;
         }
     }
 

@@ -12,7 +12,7 @@
 #include "VELTEnvelope.h"
 #include "VELTJsonAccessor.h"
 #include "VELTLog.h"
-#include "VELTPlatformString.h"
+#include "VELTPlatformRead.h"
 
 namespace {
 
@@ -161,11 +161,11 @@ void CVELTUtilMediator::m_VconfCB(keynode_t* keynode, void* userData)
     VELT_LOGI("keyname = %s", pKeyName);
 
     // Read afresh: the node may carry a value older than the store's.
-    VELTPlatformString language(vconf_get_str(kLanguageKey));
+    const VELTPlatformText language = VELTReadVconfString(kLanguageKey);
     Json::Value jsonEvent(Json::objectValue);
     jsonEvent["id"] = "UTILCallback";
     jsonEvent["rsp"]["stat"] = "ok";
-    jsonEvent["rsp"]["return"] = language ? Json::Value(language.get()) : Json::Value(-1);
+    jsonEvent["rsp"]["return"] = language.bPresent ? Json::Value(language.strValue) : Json::Value(-1);
     jsonEvent["rsp"]["key"] = pKeyName;
     jsonEvent["rsp"]["req"] = "onLanguageChangeListener";
     VELT_LOGI("strResponse = %s", jsonEvent.toStyledString().c_str());

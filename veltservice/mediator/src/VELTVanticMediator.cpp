@@ -12,7 +12,7 @@
 #include "VELTJsonAccessor.h"
 #include "VELTJsonText.h"
 #include "VELTLog.h"
-#include "VELTPlatformString.h"
+#include "VELTPlatformRead.h"
 
 namespace VELTVantic {
 
@@ -71,10 +71,7 @@ struct TVServiceUse {
 
 std::string GetIpControl()
 {
-    char* pRaw = nullptr;
-    int nRet = system_settings_get_value_string(SYSTEM_SETTINGS_KEY_IP_CONTROL, &pRaw);
-    VELTPlatformString value(pRaw);
-    std::string ipControl = nRet == SYSTEM_SETTINGS_ERROR_NONE && value ? value.get() : "";
+    const std::string ipControl = VELTReadSettingsString(SYSTEM_SETTINGS_KEY_IP_CONTROL).strValue;
     VELT_LOGI("GetIpControl ipControl = %s", ipControl.c_str());
     return ipControl;
 }

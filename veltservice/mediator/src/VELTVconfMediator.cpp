@@ -11,7 +11,7 @@
 #include "VELTEnvelope.h"
 #include "VELTJsonAccessor.h"
 #include "VELTLog.h"
-#include "VELTPlatformString.h"
+#include "VELTPlatformRead.h"
 
 namespace {
 
@@ -50,12 +50,12 @@ Json::Value GetDbl(const std::string& strKey)
 
 Json::Value GetStr(const std::string& strKey)
 {
-    VELTPlatformString value(vconf_get_str(strKey.c_str()));
-    if (!value) {
+    const VELTPlatformText value = VELTReadVconfString(strKey.c_str());
+    if (!value.bPresent) {
         VELT_LOGE("vconf_get_str(%s) fail", strKey.c_str());
         return "error";
     }
-    return value.get();
+    return value.strValue;
 }
 
 Json::Value SetOutcome(const char* strCall, const std::string& strKey, int nRet)

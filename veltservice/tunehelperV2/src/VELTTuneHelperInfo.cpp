@@ -9,7 +9,7 @@
 #include "VELTJsonText.h"
 #include "VELTLaunchBundle.h"
 #include "VELTLog.h"
-#include "VELTPlatformString.h"
+#include "VELTPlatformRead.h"
 #include "VELTTVStatus.h"
 
 namespace {
@@ -166,13 +166,7 @@ int CVELTTuneHelperInfo::GetTuneDeviceType()
 
 std::string CVELTTuneHelperInfo::m_GetCountryCode()
 {
-    char* pRaw = nullptr;
-    int nRet = system_settings_get_value_string(SYSTEM_SETTINGS_KEY_COUNTRY_CODE, &pRaw);
-    VELTPlatformString value(pRaw);
-    if (nRet != SYSTEM_SETTINGS_ERROR_NONE || !value) {
-        return std::string();
-    }
-    return value.get();
+    return VELTReadSettingsString(SYSTEM_SETTINGS_KEY_COUNTRY_CODE).strValue;
 }
 
 bool CVELTTuneHelperInfo::IsUSCountry()

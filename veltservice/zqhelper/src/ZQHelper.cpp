@@ -10,7 +10,7 @@
 #include "VELTJsonAccessor.h"
 #include "VELTJsonText.h"
 #include "VELTLog.h"
-#include "VELTPlatformString.h"
+#include "VELTPlatformRead.h"
 #include "VELTTVStatus.h"
 
 namespace {
@@ -28,10 +28,7 @@ const char kCountryCodeKey[] = "db/comss/countrycode";
 
 std::string CountryCode()
 {
-    char* pRaw = nullptr;
-    const int nRet = system_settings_get_value_string(SYSTEM_SETTINGS_KEY_COUNTRY_CODE, &pRaw);
-    VELTPlatformString country(pRaw);
-    return nRet == SYSTEM_SETTINGS_ERROR_NONE && country ? country.get() : "";
+    return VELTReadSettingsString(SYSTEM_SETTINGS_KEY_COUNTRY_CODE).strValue;
 }
 
 }  // namespace

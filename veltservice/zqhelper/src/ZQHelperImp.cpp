@@ -8,7 +8,7 @@
 #include "VELTJsonAccessor.h"
 #include "VELTJsonText.h"
 #include "VELTLog.h"
-#include "VELTPlatformString.h"
+#include "VELTPlatformRead.h"
 #include "VELTTVStatus.h"
 #include "ZQHelper.h"
 
@@ -170,15 +170,13 @@ void CZQHelperImp::m_getSettings()
 
 void CZQHelperImp::m_getDeviceInfo()
 {
-    char* pRaw = nullptr;
-    const int nRet = system_settings_get_value_string(SYSTEM_SETTINGS_KEY_COUNTRY_CODE, &pRaw);
-    VELTPlatformString country(pRaw);
+    const VELTPlatformText country = VELTReadSettingsString(SYSTEM_SETTINGS_KEY_COUNTRY_CODE);
     std::lock_guard<std::mutex> lock(m_settingsMutex);
-    if (nRet != SYSTEM_SETTINGS_ERROR_NONE || !country) {
+    if (!country.bPresent) {
         VELT_LOGE("countrycode is NULL!!");
         return;
     }
-    m_strCountryCode = country.get();
+    m_strCountryCode = country.strValue;
     VELT_LOGI("m_strCountryCode[%s]", m_strCountryCode.c_str());
 }
 
