@@ -9,13 +9,13 @@
 #include <memory>
 
 #include "VELTJsonAccessor.h"
-#include "VELTJsonText.h"
+#include "VELTOperatorConfig.h"
 #include "VELTLog.h"
 #include "VELTPlatformRead.h"
+#include "VELTReceiveType.h"
 
 namespace {
 
-const char kMsoConfigKey[] = "db/mw/mso_config";
 const char kLanguageKey[] = "db/menu_widget/language";
 const char kMbrSupportKey[] = "com.zelmora/featureconf/mbr_support";
 const char kProductTypeKey[] = "com.zelmora/featureconf/product.product_type";
@@ -34,13 +34,6 @@ std::string ReadVconfString(const char* strKey)
 std::string ReadSettingsString(system_settings_key_e eKey)
 {
     return VELTReadSettingsString(eKey).strValue;
-}
-
-Json::Value ParseWithComments(const std::string& strText, bool* pParsed)
-{
-    Json::Value value;
-    *pParsed = VELTParseJson(strText, value, true);
-    return value;
 }
 
 std::string FormatTime(const char* format, bool bUtc)
@@ -76,30 +69,24 @@ CVELTTVStatus::~CVELTTVStatus()
 
 void CVELTTVStatus::m_RegisterKeyChange()
 {
-    int nRet = vconf_notify_key_changed(kMsoConfigKey, m_SystemKeyCB, nullptr);
-    VELT_LOGI("vconf_notify_key_changed(%s) ret = %d", kMsoConfigKey, nRet);
+    int nRet = vconf_notify_key_changed(kVELTOperatorConfigKey, m_SystemKeyCB, nullptr);
+    VELT_LOGI("vconf_notify_key_changed(%s) ret = %d", kVELTOperatorConfigKey, nRet);
 }
 
 void CVELTTVStatus::m_GetRemoteContentMSOAPI()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    IBCRemoteContentMSO* pMso = BCAPI::GetRemoteContentMSOAPI();
-    if (pMso == nullptr) {
-        VELT_LOGE("GetRemoteContentMSOAPI is NULL !!");
+    VELTOperatorLogs logs;
+    logs.szNoObject = "GetRemoteContentMSOAPI is NULL !!";
+    logs.szRequest = "[m_GetRemoteContentMSOAPI]param FastWriter = %s";
+    // The answer text decides, not the call's flag.
+    const VELTOperatorAnswer answer = VELTAskOperator(EVELTOperatorCall::Configuration, EVELTRequestStyle::OneLine, logs);
+    if (!answer.bObject) {
         return;
     }
-    Json::Value request(Json::objectValue);
-    request["activityID"] = 0;
-    const std::string strParam = VELTOneLineJson(request);
-    VELT_LOGI("[m_GetRemoteContentMSOAPI]param FastWriter = %s", strParam.c_str());
-    std::string strResult;
-    pMso->GetConfiguration(strParam, strResult);  // the answer text decides, not the flag
-    VELT_LOGI("[m_GetRemoteContentMSOAPI]strResult = %s", strResult.c_str());
-
-    bool bParsed = false;
-    const Json::Value answer = ParseWithComments(strResult, &bParsed);
+    VELT_LOGI("[m_GetRemoteContentMSOAPI]strResult = %s", answer.strResult.c_str());
     Json::Value config;
-    if (!getJsonData(getMemberValue(answer, "config"), &config)) {
+    if (!getJsonData(VELTOperatorConfigOf(answer.strResult), &config)) {
         VELT_LOGI("get RemoteContentConfig error");
         return;
     }
@@ -306,8 +293,7 @@ std::string CVELTTVStatus::GetTimeOffset()
 
 bool CVELTTVStatus::IsMBRSource()
 {
-    const int nSource = getSource();
-    return nSource >= 13 && nSource <= 16;
+    return VELTIsMBRSource(getSource());
 }
 
 int CVELTTVStatus::getSource()
@@ -353,30 +339,24 @@ std::string CVELTTVStatus::GetDeviceType()
 
 std::string CVELTTVStatus::GetLineup()
 {
-    const std::string strInfo = [this] {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        std::string strText;
-        if (m_RemoteContentConfig.isNull()) {
-            VELT_LOGE("RemoteContentConfig is empty");
-        } else if (!getStringData(getMemberValue(m_RemoteContentConfig, "str_additional_info_with_json_format"),
-                                  &strText)) {
-            VELT_LOGE("get str_additional_info_with_json_format error");
-        }
-        return strText;
-    }();
-    if (strInfo.empty()) {
-        return std::string();
-    }
-    bool bParsed = false;
-    const Json::Value info = ParseWithComments(strInfo, &bParsed);
-    if (!bParsed) {
-        VELT_LOGE("json reader parse error");
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_RemoteContentConfig.isNull()) {
+        VELT_LOGE("RemoteContentConfig is empty");
         return std::string();
     }
     std::string strLineup;
-    if (!getStringData(getMemberValue(info, "strLineUpID"), &strLineup)) {
+    switch (VELTConfigLineup(m_RemoteContentConfig, &strLineup)) {
+    case EVELTLineup::NoAdditionalInfo:
+        VELT_LOGE("get str_additional_info_with_json_format error");
+        return std::string();
+    case EVELTLineup::NotJson:
+        VELT_LOGE("json reader parse error");
+        return std::string();
+    case EVELTLineup::NoLineupId:
         VELT_LOGE("get strLineUpID error");
         return std::string();
+    case EVELTLineup::Found:
+        break;
     }
     VELT_LOGI("strLineup = [%s]", strLineup.c_str());
     return strLineup;

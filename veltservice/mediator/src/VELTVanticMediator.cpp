@@ -12,7 +12,9 @@
 #include "VELTJsonAccessor.h"
 #include "VELTJsonText.h"
 #include "VELTLog.h"
+#include "VELTOperatorConfig.h"
 #include "VELTPlatformRead.h"
+#include "VELTReceiveType.h"
 
 namespace VELTVantic {
 
@@ -24,27 +26,17 @@ const int kSystemInfoDtvTypeDvb = 1;
 std::string g_TVChannelData;
 std::mutex g_TVChannelDataMutex;
 
-std::string ConfigurationRequest()
-{
-    Json::Value request(Json::objectValue);
-    request["activityID"] = 0;
-    return request.toStyledString();
-}
+const char kNoOperatorObject[] = "GetRemoteContentMSOAPI is NULL !!";
 
 // The "config" object of the operator configuration; null when unreadable.
 Json::Value ReadConfig(bool& ret, bool& parsingSuccessful)
 {
-    ret = false;
+    VELTOperatorLogs logs;
+    logs.szNoObject = kNoOperatorObject;
+    const VELTOperatorAnswer answer = VELTAskOperator(EVELTOperatorCall::Configuration, EVELTRequestStyle::Styled, logs);
+    ret = answer.bCalled;
     parsingSuccessful = false;
-    IBCRemoteContentMSO* pMSO = BCAPI::GetRemoteContentMSOAPI();
-    if (pMSO == nullptr) {
-        VELT_LOGE("GetRemoteContentMSOAPI is NULL !!");
-        return Json::Value();
-    }
-    std::string strResult;
-    ret = pMSO->GetConfiguration(ConfigurationRequest(), strResult);
-    Json::Value root;
-    parsingSuccessful = ret && VELTParseJson(strResult, root);
+    const Json::Value root = ret ? VELTOperatorAnswerJson(answer.strResult, &parsingSuccessful) : Json::Value();
     return getMemberValue(root, "config");
 }
 
@@ -101,25 +93,11 @@ std::string GetDeviceType()
 
 int GetChannelType()
 {
-    const std::string ipControl = GetIpControl();
-    const std::string deviceType = GetDeviceType();
-    const int source = GetCurrentSource();
-    if (ipControl == "RF") {
-        return 0;
-    }
-    if (deviceType == "P" || deviceType == "Y" || deviceType == "N") {
-        return 0;
-    }
-    if (source == 0) {
-        return 0;
-    }
-    if (ipControl == "IP") {
-        return 2;
-    }
-    if (ipControl == "MBR" || deviceType == "X") {
-        return 1;
-    }
-    return -1;
+    VELTReceiveSettings settings;
+    settings.strIpControl = GetIpControl();
+    settings.strDeviceType = GetDeviceType();
+    settings.nSource = GetCurrentSource();
+    return VELTReceiveTypeNumber(VELTReceiveTypeOfChannelData(settings));
 }
 
 int GetDTVType()
@@ -221,24 +199,26 @@ void GetDVBEpgTunAble(Json::Value& in, Json::Value& out)
 
 void makeTVChannelData()
 {
-    IBCRemoteContentMSO* pMSO = BCAPI::GetRemoteContentMSOAPI();
-    if (pMSO == nullptr) {
-        VELT_LOGE("GetRemoteContentMSOAPI is NULL !!");
+    if (!VELTOperatorAvailable()) {
+        VELT_LOGE("%s", kNoOperatorObject);
         return;
     }
     const int channelType = GetChannelType();
-    std::string res;
-    bool bListed = false;
     if (channelType == 0) {
         VELT_LOGI("it is RF");
-        bListed = pMSO->GetTunableChannelList(ConfigurationRequest(), res);
     } else {
         VELT_LOGI("it is MBR or IP");
-        bListed = pMSO->GetFullChannelList(ConfigurationRequest(), res);
     }
+    VELTOperatorLogs logs;
+    logs.szNoObject = kNoOperatorObject;
+    const VELTOperatorAnswer answer =
+        VELTAskOperator(channelType == 0 ? EVELTOperatorCall::TunableChannelList : EVELTOperatorCall::FullChannelList,
+                        EVELTRequestStyle::Styled, logs);
+    const bool bListed = answer.bCalled;
+    const std::string& res = answer.strResult;
     VELT_LOGI("res = %s", res.c_str());
-    Json::Value root;
-    const bool parsingSuccessful = VELTParseJson(res, root);
+    bool parsingSuccessful = false;
+    const Json::Value root = VELTOperatorAnswerJson(res, &parsingSuccessful);
     // A list the content server did not give is no empty list: keep what
     // there was, so a later request asks again.
     if (!bListed || !parsingSuccessful) {
@@ -305,18 +285,13 @@ Json::Value ResultOrError(bool ret, const std::string& strResult)
     return ret ? Json::Value(strResult) : Json::Value("error");
 }
 
-using MSOList = bool (IBCRemoteContentMSO::*)(const std::string&, std::string&);
-
-Json::Value CallMSO(MSOList call, const std::string& strParam)
+// The app's own request text goes to the operator object unchanged.
+Json::Value CallMSO(EVELTOperatorCall eCall, const std::string& strParam)
 {
-    IBCRemoteContentMSO* pMSO = BCAPI::GetRemoteContentMSOAPI();
-    if (pMSO == nullptr) {
-        VELT_LOGE("GetRemoteContentMSOAPI is NULL !!");
-        return "error";
-    }
-    std::string strResult;
-    const bool ret = (pMSO->*call)(strParam, strResult);
-    return ResultOrError(ret, strResult);
+    VELTOperatorLogs logs;
+    logs.szNoObject = "GetRemoteContentMSOAPI is NULL !!";
+    const VELTOperatorAnswer answer = VELTAskOperator(eCall, strParam, logs);
+    return answer.bObject ? ResultOrError(answer.bCalled, answer.strResult) : Json::Value("error");
 }
 
 }  // namespace
@@ -387,17 +362,17 @@ Json::Value CVELTVanticMediator::CallVanticAPI(action& act)
 
 Json::Value CVELTVanticMediator::m_GetRemoteContentConfig(const std::string& strParam)
 {
-    return CallMSO(&IBCRemoteContentMSO::GetConfiguration, strParam);
+    return CallMSO(EVELTOperatorCall::Configuration, strParam);
 }
 
 Json::Value CVELTVanticMediator::m_GetFullChannelList(const std::string& strParam)
 {
-    return CallMSO(&IBCRemoteContentMSO::GetFullChannelList, strParam);
+    return CallMSO(EVELTOperatorCall::FullChannelList, strParam);
 }
 
 Json::Value CVELTVanticMediator::m_GetTunableChannelList(const std::string& strParam)
 {
-    return CallMSO(&IBCRemoteContentMSO::GetTunableChannelList, strParam);
+    return CallMSO(EVELTOperatorCall::TunableChannelList, strParam);
 }
 
 Json::Value CVELTVanticMediator::m_MakeTVChannelData(const std::string& /*strParam*/)

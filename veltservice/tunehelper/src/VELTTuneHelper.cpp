@@ -9,7 +9,7 @@
 
 #include "VELTChannelRequests.h"
 #include "VELTJsonAccessor.h"
-#include "VELTJsonText.h"
+#include "VELTOperatorConfig.h"
 #include "VELTChannelNumber.h"
 #include "VELTLog.h"
 
@@ -115,22 +115,17 @@ void CVELTTuneHelper::m_alignTvModeWithConfig()
     }
     VELT_LOGI("!!!!!!!!!!!!!! myTvMode.antennaMode : %d", myTvMode.antennaMode);
     VELT_LOGI("!!!!!!!!!!!!!! myTvMode.serviceMode : %d", myTvMode.serviceMode);
-    IBCRemoteContentMSO* pMso = BCAPI::GetRemoteContentMSOAPI();
-    if (pMso == nullptr) {
+    const VELTOperatorAnswer answer = VELTAskOperator(EVELTOperatorCall::Configuration, EVELTRequestStyle::OneLine);
+    if (!answer.bObject) {
         return;
     }
-    Json::Value request(Json::objectValue);
-    request["activityID"] = 0;
-    std::string strResult;
-    if (!pMso->GetConfiguration(VELTOneLineJson(request), strResult)) {
+    if (!answer.bCalled) {
         VELT_LOGE("Failed to get GetRemoteContentConfig!!");
         return;
     }
-    VELT_LOGI("strResult = %s", strResult.c_str());
+    VELT_LOGI("strResult = %s", answer.strResult.c_str());
     try {
-        Json::Value answer;
-        VELTParseJson(strResult, answer);
-        const Json::Value& config = getMemberValue(answer, "config");
+        const Json::Value config = VELTOperatorConfigOf(answer.strResult);
         if (!config.isObject()) {
             VELT_LOGE("get RemoteContentConfig error");
             return;

@@ -10,6 +10,7 @@
 #include "VELTJsonAccessor.h"
 #include "VELTJsonText.h"
 #include "VELTLog.h"
+#include "VELTOperatorConfig.h"
 #include "VELTPlatformRead.h"
 #include "VELTTVStatus.h"
 
@@ -22,7 +23,7 @@ const char kGuideAppId[] = "3201812017479";
 const char* const kRestartKeys[][2] = {
     {"db/mvpd_list/is_ipcontrol", "is_ipcontrol changed callback - end"},
     {"db/mvpd_list/selected_mvpd", "selcted_mvpd changed callback - end"},
-    {"db/mw/mso_config", "mso_config changed callback - end"},
+    {kVELTOperatorConfigKey, "mso_config changed callback - end"},
 };
 const char kCountryCodeKey[] = "db/comss/countrycode";
 
@@ -202,20 +203,19 @@ std::string CZQHelper::m_GetHeadend(const Json::Value& config)
 
 std::string CZQHelper::m_GetLineup(const Json::Value& config)
 {
-    std::string strAdditional;
-    if (!getStringData(getMemberValue(config, "str_additional_info_with_json_format"), &strAdditional)) {
+    std::string strLineup;
+    switch (VELTConfigLineup(config, &strLineup)) {
+    case EVELTLineup::NoAdditionalInfo:
         VELT_LOGE("get strAddtional error");
         return "";
-    }
-    Json::Value additional;
-    if (!VELTParseJson(strAdditional, additional)) {
+    case EVELTLineup::NotJson:
         VELT_LOGE("json reader parse error");
         return "";
-    }
-    std::string strLineup;
-    if (!getStringData(getMemberValue(additional, "strLineUpID"), &strLineup)) {
+    case EVELTLineup::NoLineupId:
         VELT_LOGE("get strLineUpID error");
         return "";
+    case EVELTLineup::Found:
+        break;
     }
     VELT_LOGI("strLineup = [%s]", strLineup.c_str());
     return strLineup;
@@ -233,12 +233,20 @@ Json::Value CZQHelper::m_getTunalbeChannelList()
     const std::string strProvider = pStatus->GetSelected_mvpd();
     const std::string strCountryCode = CountryCode();
 
+    VELTReceiveSettings receive;
+    receive.strIpControl = strIpControl;
+    receive.strProvider = strProvider;
+    receive.strDeviceType = strDeviceType;
+    receive.nSource = nSource;
+
     std::lock_guard<std::mutex> lock(m_listMutex);
     m_curChannelList = Json::Value(Json::arrayValue);
     // This helper looks at the TV's own tuner before the operator settings.
-    if (nSource == 0) {
-        ZQBuildRemoteList(EZQListKind::RF, strCountryCode, m_curChannelList, m_MBRFullChMap);
-    } else if (ZQIsMVPDSetting(strIpControl, strProvider)) {
+    switch (VELTReceiveTypeOfChannelList(receive, EVELTListOrder::TunerFirst)) {
+    case EVELTReceiveType::RF:
+        ZQBuildRemoteList(EVELTReceiveType::RF, strCountryCode, m_curChannelList, m_MBRFullChMap);
+        break;
+    case EVELTReceiveType::MVPD:
         if (strCountryCode != "US") {
             VELT_LOGE("MVPD Setting, But Country is NOT US!!");
         } else if (m_MVPDChList.isNull() || m_MVPDChList.empty()) {
@@ -246,8 +254,12 @@ Json::Value CZQHelper::m_getTunalbeChannelList()
         } else {
             ZQFillFromMVPD(m_MVPDChList, m_curChannelList);
         }
-    } else if (strDeviceType == "X") {
-        ZQBuildRemoteList(EZQListKind::MBR, strCountryCode, m_curChannelList, m_MBRFullChMap);
+        break;
+    case EVELTReceiveType::MBR:
+        ZQBuildRemoteList(EVELTReceiveType::MBR, strCountryCode, m_curChannelList, m_MBRFullChMap);
+        break;
+    default:
+        break;
     }
     VELT_LOGI("m_curChannelList.size : %d", static_cast<int>(m_curChannelList.size()));
     return m_curChannelList;
@@ -256,7 +268,7 @@ Json::Value CZQHelper::m_getTunalbeChannelList()
 void CZQHelper::m_getMVPDChannelList(const std::string& strIpControl, const std::string& strProvider)
 {
     VELT_LOGI("Setting : %s", strIpControl.c_str());
-    if (!ZQIsMVPDSetting(strIpControl, strProvider)) {
+    if (!VELTIsOperatorOverIp(strIpControl, strProvider)) {
         return;
     }
     VELT_LOGI("IP TV : Get Channel List!! Start");

@@ -8,6 +8,7 @@
 #include "VELTJsonAccessor.h"
 #include "VELTJsonText.h"
 #include "VELTLog.h"
+#include "VELTOperatorConfig.h"
 #include "VELTPlatformRead.h"
 #include "VELTTVStatus.h"
 #include "ZQHelper.h"
@@ -22,7 +23,6 @@ const int32_t kMinRefreshIntervalMs = 3600000;
 
 const char kIpControlKey[] = "db/mvpd_list/is_ipcontrol";
 const char kSelectedMvpdKey[] = "db/mvpd_list/selected_mvpd";
-const char kMsoConfigKey[] = "db/mw/mso_config";
 
 // Keys whose change only logs, with the line each logs.
 const struct {
@@ -43,7 +43,7 @@ const struct {
 } kRebuildKeys[] = {
     {kIpControlKey, "is_ipcontrol changed callback - end"},
     {kSelectedMvpdKey, "selcted_mvpd changed callback - end"},
-    {kMsoConfigKey, "mso_config changed callback - end"},
+    {kVELTOperatorConfigKey, "mso_config changed callback - end"},
 };
 
 }  // namespace
@@ -201,11 +201,9 @@ void CZQHelperImp::m_getProviderInfo()
     }
     getStringData(getMemberValue(m_VanticMsoConfig, "strHeadend"), &m_strHeadendLineupId);
     getIntData(getMemberValue(m_VanticMsoConfig, "source"), &m_nSelectedSource);
-    std::string strAdditional;
-    if (getStringData(getMemberValue(m_VanticMsoConfig, "str_additional_info_with_json_format"), &strAdditional)) {
-        Json::Value additional;
-        VELTParseJson(strAdditional, additional);
-        getStringData(getMemberValue(additional, "strLineUpID"), &m_strHeadendLineupId);
+    std::string strLineup;
+    if (VELTConfigLineup(m_VanticMsoConfig, &strLineup) == EVELTLineup::Found) {
+        m_strHeadendLineupId = strLineup;
     }
     VELT_LOGI("CC[%s], m_strHeadendLineupId[%s], m_strDeviceType[%s], m_nSelectedSource[%d]", m_strCountryCode.c_str(),
               m_strHeadendLineupId.c_str(), m_strDeviceType.c_str(), m_nSelectedSource);
@@ -228,14 +226,16 @@ CZQHelperImp::ZQSettingsSnapshot CZQHelperImp::m_settingsSnapshot()
 void CZQHelperImp::m_buildChannelListLocked(const ZQSettingsSnapshot& settings)
 {
     const std::string& strCountryCode = settings.strCountryCode;
-    const std::string& strDeviceType = settings.strDeviceType;
-    const int32_t nSelectedSource = settings.nSelectedSource;
     m_curChannelList = Json::Value(Json::arrayValue);
     CVELTTVStatus* pStatus = CVELTTVStatus::GetInstance();
-    const std::string strIpControl = pStatus->GetIs_ipcontrol();
-    const std::string strProvider = pStatus->GetSelected_mvpd();
-    std::string strConnection = "NONE";
-    if (ZQIsMVPDSetting(strIpControl, strProvider)) {
+    VELTReceiveSettings receive;
+    receive.strIpControl = pStatus->GetIs_ipcontrol();
+    receive.strProvider = pStatus->GetSelected_mvpd();
+    receive.strDeviceType = settings.strDeviceType;
+    receive.nSource = settings.nSelectedSource;
+    const char* strConnection = "NONE";
+    switch (VELTReceiveTypeOfChannelList(receive, EVELTListOrder::OperatorFirst)) {
+    case EVELTReceiveType::MVPD:
         strConnection = "MVPD";
         if (strCountryCode != "US") {
             VELT_LOGE("MVPD Setting, But Country is NOT US!!");
@@ -245,14 +245,19 @@ void CZQHelperImp::m_buildChannelListLocked(const ZQSettingsSnapshot& settings)
         } else {
             ZQFillFromMVPD(m_MVPDChList, m_curChannelList);
         }
-    } else if (strDeviceType == "X") {
+        break;
+    case EVELTReceiveType::MBR:
         strConnection = "MBR";
-        ZQBuildRemoteList(EZQListKind::MBR, strCountryCode, m_curChannelList, m_MBRFullChMap);
-    } else if (nSelectedSource == 0) {
+        ZQBuildRemoteList(EVELTReceiveType::MBR, strCountryCode, m_curChannelList, m_MBRFullChMap);
+        break;
+    case EVELTReceiveType::RF:
         strConnection = "RF";
-        ZQBuildRemoteList(EZQListKind::RF, strCountryCode, m_curChannelList, m_MBRFullChMap);
+        ZQBuildRemoteList(EVELTReceiveType::RF, strCountryCode, m_curChannelList, m_MBRFullChMap);
+        break;
+    default:
+        break;
     }
-    VELT_LOGI("connectionType[%s], CountryCode[%s], curChList.size[%d]", strConnection.c_str(), strCountryCode.c_str(),
+    VELT_LOGI("connectionType[%s], CountryCode[%s], curChList.size[%d]", strConnection, strCountryCode.c_str(),
               static_cast<int>(m_curChannelList.size()));
 }
 
