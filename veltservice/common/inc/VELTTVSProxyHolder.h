@@ -13,6 +13,20 @@
 #include <mutex>
 #include <string>
 
+// How one caller tunes a service and what it logs on the way. Each text is
+// logged only when given.
+struct VELTServiceTune {
+    TCServiceId serviceId = TC_SERVICE_ID_INVALID;
+    const TCService* pService = nullptr;  // a found service, set as it is; nullptr: set by id
+    std::string strAppId = "NoAppId";
+    int nSourceSwitched = 0;                 // set-source results from here up count as switched
+    const char* szTvCurrent = nullptr;       // info, "%d" the current source: the TV is current
+    const char* szNotTv = nullptr;           // info, "%d" the current source: it is not
+    const char* szNoSourceProxy = nullptr;   // error: no source-control proxy, checked first
+    const char* szSetSourceFail = nullptr;   // error, "%llu" the service id
+    const char* szSetServiceFail = nullptr;  // error
+};
+
 class CVELTTVSProxyHolder {
 public:
     // The first line an owner logs when its main source-control proxy cannot be made.
@@ -45,6 +59,10 @@ public:
     // logged, when the TV service finds no service.
     bool m_findOptimumService(int nMajor, int nMinor, const char* szNotFound, TCService& service,
                               TCServiceId& serviceId);
+    // Tunes a service: with the TV current, the navigation sets the service;
+    // otherwise the source control switches to the TV with that service.
+    // nCurrentSource only goes into the log.
+    bool m_tuneService(bool bTvCurrent, int nCurrentSource, const VELTServiceTune& tune);
     // Sets the TV mode to (antenna, service) when either differs from current;
     // a failure is only logged (it never stops a tune).
     void m_alignTvMode(const TSTvMode& current, int nAntennaMode, int nServiceMode);

@@ -260,17 +260,14 @@ bool CVELTTVSMediator::m_setService(unsigned long long serviceId, std::string ap
         return false;
     }
     _PL_WINDOW_Source ePLSource = PL_WINDOW_SOURCE_TV;
-    if (m_getCurrentSource(ePLSource) && ePLSource == PL_WINDOW_SOURCE_TV) {
-        VELT_LOGI("Current source is TV");
-        return m_ServiceNavigation()->SetService(serviceId, 0, 0, appId) > 0;
-    }
-    VELT_LOGI("Current source is not TV, ePLSource = %d", static_cast<int>(ePLSource));
-    ISourceControl* pSource = m_SourceControl();
-    if (pSource == nullptr || pSource->SetSource(SOURCE_TYPE_TV, serviceId, appId) < 0) {
-        VELT_LOGE("SetSource(SOURCE_TYPE_TV,%llu) failed", serviceId);
-        return false;
-    }
-    return true;
+    const bool bTvCurrent = m_getCurrentSource(ePLSource) && ePLSource == PL_WINDOW_SOURCE_TV;
+    VELTServiceTune tune;
+    tune.serviceId = serviceId;
+    tune.strAppId = appId;
+    tune.szTvCurrent = "Current source is TV";
+    tune.szNotTv = "Current source is not TV, ePLSource = %d";
+    tune.szSetSourceFail = "SetSource(SOURCE_TYPE_TV,%llu) failed";
+    return m_tuneService(bTvCurrent, static_cast<int>(ePLSource), tune);
 }
 
 bool CVELTTVSMediator::SetSourcenMajor(_PL_WINDOW_Source eSource, int nMajor)
@@ -385,20 +382,15 @@ bool CVELTTVSMediator::SetChannel(int nMajor, int nMinor)
     VELT_LOGI("SERVICE_ID=[%llu]", serviceId);
 
     _PL_WINDOW_Source ePLSource = PL_WINDOW_SOURCE_TV;
-    if (m_getCurrentSource(ePLSource) && ePLSource == PL_WINDOW_SOURCE_TV) {
-        VELT_LOGI("Current source is TV, ePLSource = %d", static_cast<int>(ePLSource));
-        if (m_ServiceNavigation()->SetService(service, 0, 0, "NoAppId") < 1) {
-            VELT_LOGE("SetService fail");
-            return false;
-        }
-        return true;
-    }
-    VELT_LOGI("Current source is not TV,use setsource API");
-    if (m_SourceControl()->SetSource(SOURCE_TYPE_TV, serviceId, "NoAppId") < 0) {
-        VELT_LOGE("SetSource fail");
-        return false;
-    }
-    return true;
+    const bool bTvCurrent = m_getCurrentSource(ePLSource) && ePLSource == PL_WINDOW_SOURCE_TV;
+    VELTServiceTune tune;
+    tune.serviceId = serviceId;
+    tune.pService = &service;
+    tune.szTvCurrent = "Current source is TV, ePLSource = %d";
+    tune.szNotTv = "Current source is not TV,use setsource API";
+    tune.szSetSourceFail = "SetSource fail";
+    tune.szSetServiceFail = "SetService fail";
+    return m_tuneService(bTvCurrent, static_cast<int>(ePLSource), tune);
 }
 
 // --- service search ---------------------------------------------------------

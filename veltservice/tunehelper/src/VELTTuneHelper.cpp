@@ -166,22 +166,15 @@ bool CVELTTuneHelper::m_setChannel(action& act)
     m_alignTvModeWithConfig();
 
     ESource eTVSSource = SOURCE_TYPE_TV;
-    if (!m_getCurrentSource(eTVSSource) || eTVSSource != SOURCE_TYPE_TV) {
-        VELT_LOGI("CVELTTuneHelper::SetChannel Current source is not TV,use setsource API");
-        if (m_SourceControl()->SetSource(SOURCE_TYPE_TV, serviceId, "NoAppId") < 0) {
-            VELT_LOGE("CVELTTuneHelper::SetChannel SetSource fail");
-            return false;
-        }
-        return true;
-    }
-    VELT_LOGI("CVELTTuneHelper::SetChannel Current source is TV, eTVSSource = %d", static_cast<int>(eTVSSource));
-    const int nRet = bFound ? m_ServiceNavigation()->SetService(service, 0, 0, "NoAppId")
-                            : m_ServiceNavigation()->SetService(serviceId, 0, 0, "NoAppId");
-    if (nRet < 1) {
-        VELT_LOGE("CVELTTuneHelper::SetChannel SetService fail");
-        return false;
-    }
-    return true;
+    const bool bTvCurrent = m_getCurrentSource(eTVSSource) && eTVSSource == SOURCE_TYPE_TV;
+    VELTServiceTune tune;
+    tune.serviceId = serviceId;
+    tune.pService = bFound ? &service : nullptr;
+    tune.szTvCurrent = "CVELTTuneHelper::SetChannel Current source is TV, eTVSSource = %d";
+    tune.szNotTv = "CVELTTuneHelper::SetChannel Current source is not TV,use setsource API";
+    tune.szSetSourceFail = "CVELTTuneHelper::SetChannel SetSource fail";
+    tune.szSetServiceFail = "CVELTTuneHelper::SetChannel SetService fail";
+    return m_tuneService(bTvCurrent, static_cast<int>(eTVSSource), tune);
 }
 
 bool CVELTTuneHelper::m_setMVPDChannel(action& act)
