@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "VELTEnvelope.h"
+#include "VELTDispatch.h"
 #include "VELTJsonAccessor.h"
 #include "VELTLog.h"
 #include "VELTPlatformRead.h"
@@ -14,7 +15,7 @@
 namespace {
 
 struct DeviceReading {
-    const char* strFunc;
+    const char* szFunc;
     system_info_key_e eKey;
     const char* strKeyName;
 };
@@ -26,16 +27,6 @@ const DeviceReading kDeviceReadings[] = {
     {"getPanelType", SYSTEM_INFO_KEY_PANEL_TYPE_STRING, "SYSTEM_INFO_KEY_PANEL_TYPE_STRING"},
     {"getSWVersionModel", SYSTEM_INFO_KEY_SW_VERSION_MODEL, "SYSTEM_INFO_KEY_SW_VERSION_MODEL"},
 };
-
-const DeviceReading* FindReading(const std::string& strFunc)
-{
-    for (const DeviceReading& reading : kDeviceReadings) {
-        if (strFunc == reading.strFunc) {
-            return &reading;
-        }
-    }
-    return nullptr;
-}
 
 }  // namespace
 
@@ -60,7 +51,7 @@ Json::Value CVELTDeviceMediator::CallDeviceAPI(action& act)
     if (strFunc == "getModel") {
         VELT_LOGE("Not support getModel API - FMS requirements");
         jsonOutcome = "NotSupport";
-    } else if (const DeviceReading* reading = FindReading(strFunc)) {
+    } else if (const DeviceReading* reading = VELTFindOperation(kDeviceReadings, strFunc)) {
         const VELTPlatformText value = VELTReadInfoString(reading->eKey);
         VELT_LOGI("system_info_get_value_string ret : %d", value.nRet);
         if (value.nRet != SYSTEM_INFO_ERROR_NONE) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <utility>
 
+#include "VELTDispatch.h"
 #include "VELTJsonAccessor.h"
 #include "VELTJsonText.h"
 #include "VELTLog.h"
@@ -69,8 +70,8 @@ const Json::Value& Params(const action& act)
 CVELTProductInfoMediator::CVELTProductInfoMediator()
 {
     VELT_LOGI("CVELTProductInfoMediator()");
-    using Handler = Json::Value (CVELTProductInfoMediator::*)(action&);
-    static const std::pair<const char*, Handler> kHandlers[] = {
+    using Handler = VELTOperation<Json::Value (CVELTProductInfoMediator::*)(action&)>;
+    static const Handler kHandlers[] = {
         {"getDuid", &CVELTProductInfoMediator::m_GetDuid},
         {"getPsid", &CVELTProductInfoMediator::m_GetPsid},
         {"getSmartTVServerType", &CVELTProductInfoMediator::m_GetSmartTVServerType},
@@ -96,9 +97,9 @@ CVELTProductInfoMediator::CVELTProductInfoMediator()
         {"getIOTDeviceInfo", &CVELTProductInfoMediator::m_GetIOTDeviceInfo},
         {"getSerialNumber", &CVELTProductInfoMediator::m_GetSerialNumber},
     };
-    for (const auto& entry : kHandlers) {
-        Handler pHandler = entry.second;
-        m_HandlerMap.emplace(entry.first, [this, pHandler](action& act) { return (this->*pHandler)(act); });
+    for (const Handler& entry : kHandlers) {
+        const auto pHandler = entry.handler;
+        m_HandlerMap.emplace(entry.szFunc, [this, pHandler](action& act) { return (this->*pHandler)(act); });
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "VELTDispatch.h"
 #include "VELTHttpHeaders.h"
 #include "VELTHttpLimits.h"
 #include "VELTHttpParams.h"
@@ -13,6 +14,58 @@ namespace {
 const int kFreshConnections = 8;
 
 using RecordPtr = std::unique_ptr<stHttpRequest, VELTRecordDeleter<stHttpRequest>>;
+
+// Fills the record of one operation. nullptr: hand it to the engine;
+// otherwise the answer, given at once, and the record is dropped.
+using RestOperation =
+    VELTOperation<const char* (*)(CVELTRestMediator&, const action&, const Json::Value&, stHttpRequest&)>;
+
+const char* FillCancel(CVELTRestMediator&, const action&, const Json::Value& params, stHttpRequest& req)
+{
+    VELT_LOGI("cancel rest request!");
+    if (!getStringData(getMemberValue(params, "reqid"), &req.strReqId)) {
+        return "success";  // names no transfer: nothing to hand over
+    }
+    req.nReqType = 2;
+    return nullptr;
+}
+
+const char* FillSend(CVELTRestMediator& self, const action& act, const Json::Value& params, stHttpRequest& req)
+{
+    if (!VELTReadRequestTarget(params, req)) {
+        return "error";
+    }
+    VELT_LOGI("begin to set header!!!");
+    if (!self.m_SetHeader(&req, act.strCaller) ||
+        !VELTAppendCallerHeaders(getMemberValue(params, "headerList"), &req.pHeaderList, nullptr)) {
+        return "error";
+    }
+    VELTReadRequestPayload(params, req);
+    int nValue = 0;
+    if (getIntData(getMemberValue(params, "interval"), &nValue)) {
+        VELT_LOGI("interval = %d", nValue);
+        req.nConnectTimeOut = VELTTimeoutSeconds(nValue, req.nConnectTimeOut);
+    }
+    if (getIntData(getMemberValue(params, "timeout"), &nValue)) {
+        req.nTimeOut = VELTTimeoutSeconds(nValue, req.nTimeOut);
+    }
+    VELT_LOGI("nTimeOut = %d", req.nTimeOut);
+    if (getStringData(getMemberValue(params, "reqId"), &req.strReqId)) {
+        VELT_LOGI("reqId = %s", req.strReqId.c_str());
+    }
+    if (getStringData(getMemberValue(params, "strReqUrlKey"), &req.strReqUrlKey)) {
+        VELT_LOGI("strReqUrlKey = %s", req.strReqUrlKey.c_str());
+    }
+    req.nReqType = 1;
+    req.pSlot = VELTTakeTransferSlot(act.strCaller);
+    return req.pSlot ? nullptr : "error";
+}
+
+// In the order the operation name is compared.
+const RestOperation kRestOperations[] = {
+    {"cancel", FillCancel},
+    {"send", FillSend},
+};
 
 }  // namespace
 
@@ -53,44 +106,12 @@ std::string CVELTRestMediator::CallRestAPI(action& act)
 
     RecordPtr req(new stHttpRequest);
     req->strCaller = act.strCaller;  // request ids are the caller's own
-    if (strFunc == "cancel") {
-        VELT_LOGI("cancel rest request!");
-        if (!getStringData(getMemberValue(params, "reqid"), &req->strReqId)) {
-            return "success";  // names no transfer: nothing to hand over
-        }
-        req->nReqType = 2;
-    } else if (strFunc == "send") {
-        if (!VELTReadRequestTarget(params, *req)) {
-            return "error";
-        }
-        VELT_LOGI("begin to set header!!!");
-        if (!m_SetHeader(req.get(), act.strCaller) ||
-            !VELTAppendCallerHeaders(getMemberValue(params, "headerList"), &req->pHeaderList, nullptr)) {
-            return "error";
-        }
-        VELTReadRequestPayload(params, *req);
-        int nValue = 0;
-        if (getIntData(getMemberValue(params, "interval"), &nValue)) {
-            VELT_LOGI("interval = %d", nValue);
-            req->nConnectTimeOut = VELTTimeoutSeconds(nValue, req->nConnectTimeOut);
-        }
-        if (getIntData(getMemberValue(params, "timeout"), &nValue)) {
-            req->nTimeOut = VELTTimeoutSeconds(nValue, req->nTimeOut);
-        }
-        VELT_LOGI("nTimeOut = %d", req->nTimeOut);
-        if (getStringData(getMemberValue(params, "reqId"), &req->strReqId)) {
-            VELT_LOGI("reqId = %s", req->strReqId.c_str());
-        }
-        if (getStringData(getMemberValue(params, "strReqUrlKey"), &req->strReqUrlKey)) {
-            VELT_LOGI("strReqUrlKey = %s", req->strReqUrlKey.c_str());
-        }
-        req->nReqType = 1;
-        req->pSlot = VELTTakeTransferSlot(act.strCaller);
-        if (!req->pSlot) {
-            return "error";
-        }
-    } else {
+    const RestOperation* operation = VELTFindOperation(kRestOperations, strFunc);
+    if (operation == nullptr) {
         return "success";  // any other operation sends nothing
+    }
+    if (const char* szAnswer = operation->handler(*this, act, params, *req)) {
+        return szAnswer;
     }
     return m_WritePipe(req.release()) ? "success" : "fail";
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 
+#include "VELTDispatch.h"
 #include "VELTEnvelope.h"
 #include "VELTJsonAccessor.h"
 #include "VELTChannelNumber.h"
@@ -111,28 +112,37 @@ Json::Value CVELTTVSMediator::CallTVSAPI(action& act)
         return jsonResult;
     }
 
-    if (strFunc == "getCurrentSourceInfo") {
-        int nType = 0;
-        jsonResult["rsp"] = getIntData(getMemberValue(params, "type"), &nType)
-                                ? m_getCurrentSourceInfo(static_cast<RESULT_TYPE>(nType))
-                                : -1;
-    } else if (strFunc == "setSource") {
-        int nSource = -1;
-        std::string strAppId = "NoAppId";
-        getIntData(getMemberValue(params, "ESource"), &nSource);
-        getStringData(getMemberValue(params, "Appid"), &strAppId);
-        jsonResult["rsp"] = m_setSource(static_cast<ESource>(nSource), strAppId);
-    } else if (strFunc == "setService") {
-        std::string strServiceId;
-        std::string strAppId = "NoAppId";
-        getStringData(getMemberValue(params, "Appid"), &strAppId);
-        jsonResult["rsp"] = getStringData(getMemberValue(params, "Serviceid"), &strServiceId) &&
-                            m_setService(std::strtoull(strServiceId.c_str(), nullptr, 0), strAppId);
-    } else if (strFunc == "findService") {
-        jsonResult["rsp"] = m_answerFindService(params);
-    } else {
-        jsonResult["rsp"] = false;
-    }
+    using Operation = VELTOperation<Json::Value (*)(CVELTTVSMediator&, const Json::Value&)>;
+    // In the order the operation name is compared.
+    static const Operation kOperations[] = {
+        {"getCurrentSourceInfo",
+         [](CVELTTVSMediator& self, const Json::Value& params) -> Json::Value {
+             int nType = 0;
+             return getIntData(getMemberValue(params, "type"), &nType)
+                        ? self.m_getCurrentSourceInfo(static_cast<RESULT_TYPE>(nType))
+                        : -1;
+         }},
+        {"setSource",
+         [](CVELTTVSMediator& self, const Json::Value& params) -> Json::Value {
+             int nSource = -1;
+             std::string strAppId = "NoAppId";
+             getIntData(getMemberValue(params, "ESource"), &nSource);
+             getStringData(getMemberValue(params, "Appid"), &strAppId);
+             return self.m_setSource(static_cast<ESource>(nSource), strAppId);
+         }},
+        {"setService",
+         [](CVELTTVSMediator& self, const Json::Value& params) -> Json::Value {
+             std::string strServiceId;
+             std::string strAppId = "NoAppId";
+             getStringData(getMemberValue(params, "Appid"), &strAppId);
+             return getStringData(getMemberValue(params, "Serviceid"), &strServiceId) &&
+                    self.m_setService(std::strtoull(strServiceId.c_str(), nullptr, 0), strAppId);
+         }},
+        {"findService",
+         [](CVELTTVSMediator& self, const Json::Value& params) { return self.m_answerFindService(params); }},
+    };
+    const Operation* operation = VELTFindOperation(kOperations, strFunc);
+    jsonResult["rsp"] = operation != nullptr ? operation->handler(*this, params) : Json::Value(false);
     jsonResult["req"] = strFunc;
     return jsonResult;
 }

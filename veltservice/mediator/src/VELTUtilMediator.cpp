@@ -10,6 +10,7 @@
 
 #include "VELTEventForwarder.h"
 #include "VELTEnvelope.h"
+#include "VELTDispatch.h"
 #include "VELTJsonAccessor.h"
 #include "VELTLog.h"
 #include "VELTPlatformRead.h"
@@ -36,7 +37,7 @@ Json::Value NotSupported(const std::string&)
 }
 
 struct UtilOperation {
-    const char* strFunc;
+    const char* szFunc;
     Json::Value (*pRun)(const std::string& strFunc);
 };
 
@@ -71,10 +72,8 @@ Json::Value CVELTUtilMediator::CallUtilAPI(action& act)
     }
     VELT_LOGI("func = %s", strFunc.c_str());
 
-    for (const UtilOperation& operation : kUtilOperations) {
-        if (strFunc == operation.strFunc) {
-            return operation.pRun(strFunc);
-        }
+    if (const UtilOperation* operation = VELTFindOperation(kUtilOperations, strFunc)) {
+        return operation->pRun(strFunc);
     }
     if (strFunc == "getVELTVersion") {
         const std::string strVersion = m_getVELTVersion();

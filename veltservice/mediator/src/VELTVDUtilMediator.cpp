@@ -10,6 +10,7 @@
 
 #include "VELTCaptureFolder.h"
 #include "VELTEnvelope.h"
+#include "VELTDispatch.h"
 #include "VELTJsonAccessor.h"
 #include "VELTJsonText.h"
 #include "VELTLog.h"
@@ -78,25 +79,38 @@ Json::Value CVELTVDUtilMediator::CallVDUtilAPI(action& act)
     VELT_LOGI("CVELTVDUtilMediator func = %s", strFunc.c_str());
     const Json::Value& jsonParams = getMemberValue(jsonRequest, "params");
 
-    if (strFunc == "IsAvailableAddToHome") {
-        return Envelope(strFunc, m_IsAvailableAddToHome(jsonParams));
+    using Operation = VELTOperation<Json::Value (*)(CVELTVDUtilMediator&, const action&, const Json::Value&)>;
+    // In the order the operation name is compared; the line each logs at its end, if any.
+    static const Operation kOperations[] = {
+        {"IsAvailableAddToHome",
+         [](CVELTVDUtilMediator& self, const action&, const Json::Value& params) {
+             return self.m_IsAvailableAddToHome(params);
+         }},
+        {"DeleteCaptureFile",
+         [](CVELTVDUtilMediator& self, const action&, const Json::Value& params) {
+             return Json::Value(self.m_DeleteCaptureFile(params));
+         }},
+        {"GetRerivudoVersion",
+         [](CVELTVDUtilMediator& self, const action&, const Json::Value&) {
+             return Json::Value(self.m_GetRerivudoVersion());
+         }},
+        {"GetRerivudoConnectCount",
+         [](CVELTVDUtilMediator& self, const action& act, const Json::Value&) {
+             return Json::Value(self.m_GetRerivudoConnectCount(act.strCaller));
+         }},
+    };
+    static const char* const kEndLines[] = {nullptr, "[DeleteCaptureFile] !!!!!! END --",
+                                            "[GetRerivudoVersion] !!!!!! END --",
+                                            "[GetRerivudoConnectCount] !!!!!! END --"};
+    const Operation* operation = VELTFindOperation(kOperations, strFunc);
+    if (operation == nullptr) {
+        return Json::Value();
     }
-    if (strFunc == "DeleteCaptureFile") {
-        const bool bDeleted = m_DeleteCaptureFile(jsonParams);
-        VELT_LOGI("[DeleteCaptureFile] !!!!!! END --");
-        return Envelope(strFunc, bDeleted);
+    Json::Value jsonResult = Envelope(strFunc, operation->handler(*this, act, jsonParams));
+    if (const char* szEnd = kEndLines[operation - kOperations]) {
+        VELT_LOGI("%s", szEnd);
     }
-    if (strFunc == "GetRerivudoVersion") {
-        Json::Value jsonResult = Envelope(strFunc, m_GetRerivudoVersion());
-        VELT_LOGI("[GetRerivudoVersion] !!!!!! END --");
-        return jsonResult;
-    }
-    if (strFunc == "GetRerivudoConnectCount") {
-        Json::Value jsonResult = Envelope(strFunc, m_GetRerivudoConnectCount(act.strCaller));
-        VELT_LOGI("[GetRerivudoConnectCount] !!!!!! END --");
-        return jsonResult;
-    }
-    return Json::Value();
+    return jsonResult;
 }
 
 Json::Value CVELTVDUtilMediator::m_IsAvailableAddToHome(const Json::Value& params)

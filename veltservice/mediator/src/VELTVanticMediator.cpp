@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "VELTEnvelope.h"
+#include "VELTDispatch.h"
 #include "VELTJsonAccessor.h"
 #include "VELTJsonText.h"
 #include "VELTLog.h"
@@ -337,11 +338,9 @@ Json::Value CVELTVanticMediator::CallVanticAPI(action& act)
         jsonResult["rsp"] = "param error";
         return jsonResult;
     }
-    using Operation = Json::Value (CVELTVanticMediator::*)(const std::string&);
-    static const struct {
-        const char* func;
-        Operation operation;
-    } kOperations[] = {
+    using Operation = VELTOperation<Json::Value (CVELTVanticMediator::*)(const std::string&)>;
+    // In the order the operation name is compared.
+    static const Operation kOperations[] = {
         {"getRemoteContentConfig", &CVELTVanticMediator::m_GetRemoteContentConfig},
         {"getFullChannelList", &CVELTVanticMediator::m_GetFullChannelList},
         {"getTunableChannelList", &CVELTVanticMediator::m_GetTunableChannelList},
@@ -350,13 +349,8 @@ Json::Value CVELTVanticMediator::CallVanticAPI(action& act)
         {"getTCServiceIdByProgramSourceID", &CVELTVanticMediator::m_GetTCServiceIdByProgramSourceID},
         {"setDeepLink", &CVELTVanticMediator::m_SetDeepLink},
     };
-    jsonResult["rsp"] = "error";
-    for (const auto& entry : kOperations) {
-        if (strFunc == entry.func) {
-            jsonResult["rsp"] = (this->*entry.operation)(strParam);
-            break;
-        }
-    }
+    const Operation* operation = VELTFindOperation(kOperations, strFunc);
+    jsonResult["rsp"] = operation != nullptr ? (this->*operation->handler)(strParam) : Json::Value("error");
     return jsonResult;
 }
 

@@ -9,6 +9,7 @@
 #include "VELTCallerPolicy.h"
 #include "VELTEventForwarder.h"
 #include "VELTEnvelope.h"
+#include "VELTDispatch.h"
 #include "VELTJsonAccessor.h"
 #include "VELTLog.h"
 #include "VELTPlatformRead.h"
@@ -113,7 +114,7 @@ Json::Value AnswerOne(const std::string&, const Json::Value&)
 }
 
 struct VconfOperation {
-    const char* strFunc;
+    const char* szFunc;
     Json::Value (*pGet)(const std::string& strKey);
     Json::Value (*pSet)(const std::string& strKey, const Json::Value& jsonValue);
     bool bWrites;  // changes the store: the caller must be allowed to write the key
@@ -187,18 +188,14 @@ Json::Value CVELTVconfMediator::CallVconfAPI(action& act)
     VELT_LOGI("strFunc : %s", strFunc.c_str());
     VELT_LOGI("strKey : %s", strKey.c_str());
 
-    for (const VconfOperation& operation : kVconfOperations) {
-        if (strFunc != operation.strFunc) {
-            continue;
-        }
-        if (operation.pGet != nullptr) {
-            jsonOutcome = operation.pGet(strKey);
-        } else if (operation.bWrites && !VELTMayWriteSetting(act.strCaller, strKey)) {
+    if (const VconfOperation* operation = VELTFindOperation(kVconfOperations, strFunc)) {
+        if (operation->pGet != nullptr) {
+            jsonOutcome = operation->pGet(strKey);
+        } else if (operation->bWrites && !VELTMayWriteSetting(act.strCaller, strKey)) {
             jsonOutcome = "error";
         } else {
-            jsonOutcome = operation.pSet(strKey, getMemberValue(jsonParams, "value"));
+            jsonOutcome = operation->pSet(strKey, getMemberValue(jsonParams, "value"));
         }
-        break;
     }
 
     jsonResult[Json::StaticString("rsp")] = std::move(jsonOutcome);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "VELTChannelRequests.h"
+#include "VELTDispatch.h"
 #include "VELTJsonAccessor.h"
 #include "VELTOperatorConfig.h"
 #include "VELTChannelNumber.h"
@@ -49,14 +50,16 @@ Json::Value CVELTTuneHelper::CallAPI(action& act)
         jsonResult["rsp"] = "tuneType error";
     } else {
         VELT_LOGI("tuneType = %s", strTuneType.c_str());
-        if (strTuneType == "Antenna") {
-            jsonResult["rsp"] = m_setChannel(act);
-        } else if (strTuneType == "MVPD") {
-            jsonResult["rsp"] = m_setMVPDChannel(act);
-        } else if (strTuneType == "MBR") {
-            jsonResult["rsp"] = m_SetMBRChannel(act);
-        } else if (strTuneType == "RVU") {
-            jsonResult["rsp"] = m_setRVUChannel(act);
+        using TuneType = VELTOperation<bool (CVELTTuneHelper::*)(action&)>;
+        // In the order the tune type is compared.
+        static const TuneType kTuneTypes[] = {
+            {"Antenna", &CVELTTuneHelper::m_setChannel},
+            {"MVPD", &CVELTTuneHelper::m_setMVPDChannel},
+            {"MBR", &CVELTTuneHelper::m_SetMBRChannel},
+            {"RVU", &CVELTTuneHelper::m_setRVUChannel},
+        };
+        if (const TuneType* tuneType = VELTFindOperation(kTuneTypes, strTuneType)) {
+            jsonResult["rsp"] = (this->*tuneType->handler)(act);
         } else {
             VELT_LOGE("Not matched tuneType");
         }

@@ -1,6 +1,7 @@
 #include "VELTTuneHelperV2.h"
 
 #include "VELTEnvelope.h"
+#include "VELTDispatch.h"
 #include "VELTJsonAccessor.h"
 #include "VELTLog.h"
 #include "VELTMBRTune.h"
@@ -36,14 +37,19 @@ Json::Value CVELTTuneHelperV2::CallAPI(action& act)
     std::lock_guard<std::mutex> lock(m_RequestMutex);
     Json::Value jsonResult(Json::objectValue);
     const Json::Value& params = getMemberValue(jsonRequest, "params");
+    using Operation = VELTOperation<Json::Value (CVELTTuneHelperV2::*)(const Json::Value&)>;
+    // In the order the operation name is compared; each logs the name it checks with.
+    static const Operation kOperations[] = {
+        {"setChannel", &CVELTTuneHelperV2::m_checkTuneParameter},
+        {"setZaplineChannel", &CVELTTuneHelperV2::m_checkZaplineParameter},
+    };
+    static const char* const kLogged[] = {"setChannel", "m_checkZaplineParameter"};
+    const Operation* operation = params.isObject() ? VELTFindOperation(kOperations, strFunc) : nullptr;
     if (!params.isObject()) {
         jsonResult["rsp"] = "param error";
-    } else if (strFunc == "setChannel") {
-        VELT_LOGI("setChannel");
-        jsonResult = m_checkTuneParameter(params);
-    } else if (strFunc == "setZaplineChannel") {
-        VELT_LOGI("m_checkZaplineParameter");
-        jsonResult = m_checkZaplineParameter(params);
+    } else if (operation != nullptr) {
+        VELT_LOGI("%s", kLogged[operation - kOperations]);
+        jsonResult = (this->*operation->handler)(params);
     } else {
         jsonResult["rsp"] = "function is error";
     }

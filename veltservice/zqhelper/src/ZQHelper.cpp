@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 
+#include "VELTDispatch.h"
 #include "VELTJsonAccessor.h"
 #include "VELTJsonText.h"
 #include "VELTLog.h"
@@ -72,9 +73,16 @@ void CZQHelper::m_makeFuncMap()
     if (m_bMakeFuncMap) {
         return;
     }
-    m_funcMap["getMVPDChList"] = [this](const Json::Value& params) { return m_getMVPDChList(params); };
-    m_funcMap["getMBRChannelNumber"] = [this](const Json::Value& params) { return m_getMBRChannelNumber(params); };
-    m_funcMap["getChList"] = [this](const Json::Value& params) { return m_getChList(params); };
+    using Operation = VELTOperation<Json::Value (CZQHelper::*)(const Json::Value&)>;
+    static const Operation kOperations[] = {
+        {"getMVPDChList", &CZQHelper::m_getMVPDChList},
+        {"getMBRChannelNumber", &CZQHelper::m_getMBRChannelNumber},
+        {"getChList", &CZQHelper::m_getChList},
+    };
+    for (const Operation& operation : kOperations) {
+        const auto handler = operation.handler;
+        m_funcMap[operation.szFunc] = [this, handler](const Json::Value& params) { return (this->*handler)(params); };
+    }
     m_bMakeFuncMap = true;
 }
 

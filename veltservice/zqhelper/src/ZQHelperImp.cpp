@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "VELTDispatch.h"
 #include "VELTJsonAccessor.h"
 #include "VELTJsonText.h"
 #include "VELTLog.h"
@@ -115,11 +116,16 @@ void CZQHelperImp::m_initFunction()
 {
     std::lock_guard<std::mutex> lock(m_initMutex);
     if (!m_bMakeFuncMap) {
-        m_funcMap["getChList"] = [this](const Json::Value& params) { return m_getChList(params); };
-        m_funcMap["setRefreshInterval"] = [this](const Json::Value& params) { return m_setRefreshInterval(params); };
-        m_funcMap["getMBRChannelNumber"] = [this](const Json::Value& params) {
-            return m_getMBRChannelNumber(params);
+        using Operation = VELTOperation<Json::Value (CZQHelperImp::*)(const Json::Value&)>;
+        static const Operation kOperations[] = {
+            {"getChList", &CZQHelperImp::m_getChList},
+            {"setRefreshInterval", &CZQHelperImp::m_setRefreshInterval},
+            {"getMBRChannelNumber", &CZQHelperImp::m_getMBRChannelNumber},
         };
+        for (const Operation& operation : kOperations) {
+            const auto handler = operation.handler;
+            m_funcMap[operation.szFunc] = [this, handler](const Json::Value& params) { return (this->*handler)(params); };
+        }
         m_bMakeFuncMap = true;
     }
     VELT_LOGI("m_bMakeFuncMap:%d", m_bMakeFuncMap.load());
