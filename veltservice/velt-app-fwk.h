@@ -12,7 +12,6 @@
 #include "VELTDeviceMediator.h"
 #include "VELTEnvelope.h"
 #include "VELTEventForwarder.h"
-#include "VELTHttpEngine.h"
 #include "VELTHttpRequest.h"
 #include "VELTInterfaceWrapper.h"
 #include "VELTInternalRestMgr.h"

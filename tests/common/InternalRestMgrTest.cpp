@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <curl/curl.h>
+
+#include <VELTHttpEngine.h>
 #include <VELTInternalRestMgr.h>
 
 #include <sys/syscall.h>
@@ -135,8 +138,20 @@ TEST_F(InternalRestMgrTest, KeyPathHeadersUseTheLowerCasePsidOnly)
 
 namespace {
 
-// An engine of the test's own, since the singletons live for the whole program.
-class OwnEngine : public CVELTHttpEngine<stVeltHttpRequest> {};
+// An engine of the test's own, set up as the library's own one, since the
+// singletons live for the whole program.
+const VELTHttpEngineConfig kOwnEngine = {"CVELTInternalRestMgr",        false, false, false, false,
+                                         VELTStatusLineRule::Http1Only, "vdcurl is error, Error code: %d,MESSAGE: %s"};
+
+// A record in the test engine's hands; its reply goes to the record's callback.
+class RecordJob : public CVELTHttpJob {
+public:
+    explicit RecordJob(stVeltHttpRequest* req) : CVELTHttpJob(VELTFieldsOf(*req), VELTKeyOf(*req), 60), m_record(req) {}
+    void Deliver(const Json::Value& root) override { m_record->pfnCallback(root.toStyledString()); }
+
+private:
+    VELTRecordPtr<stVeltHttpRequest> m_record;
+};
 
 class HttpEngineStopTest : public velttest::NetTest {};
 
@@ -146,18 +161,18 @@ TEST_F(HttpEngineStopTest, StoppingReleasesTransfersInFlightAndRefusesNewOnes)
     silent.neverAnswer = true;
     Route("/", silent);
     {
-        OwnEngine engine;
+        CVELTHttpEngine engine(kOwnEngine);
         auto* req = new stVeltHttpRequest;
         req->strUrl = BaseUrl() + "/stuck";
         req->bSmartTVHeader = false;
         req->pHeaderList = curl_slist_append(nullptr, "X-Held: 1");
         req->pfnCallback = OnReply;
-        ASSERT_TRUE(engine.m_WritePipe(req));
+        ASSERT_TRUE(engine.m_WritePipe(new RecordJob(req)));
         ASSERT_TRUE(m_server.WaitForRequests(1, 10000));
         engine.StopWorker();  // the stuck transfer is dropped and released, without a reply
         auto* late = new stVeltHttpRequest;
         late->strUrl = BaseUrl() + "/late";
-        EXPECT_FALSE(engine.m_WritePipe(late));  // released by the engine
+        EXPECT_FALSE(engine.m_WritePipe(new RecordJob(late)));  // released by the engine
         engine.StopWorker();                     // a second stop does nothing
     }
     std::lock_guard<std::mutex> lock(g_repliesMutex);

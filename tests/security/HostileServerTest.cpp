@@ -3,6 +3,8 @@
 // from the other applications.
 #include <gtest/gtest.h>
 
+#include <curl/curl.h>
+
 #include <EntryPoints.h>
 
 #include <arpa/inet.h>

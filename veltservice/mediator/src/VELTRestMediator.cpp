@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "VELTDispatch.h"
+#include "VELTEventForwarder.h"
+#include "VELTHttpEngine.h"
 #include "VELTHttpHeaders.h"
 #include "VELTHttpLimits.h"
 #include "VELTHttpParams.h"
@@ -13,7 +15,39 @@ namespace {
 
 const int kFreshConnections = 8;
 
-using RecordPtr = std::unique_ptr<stHttpRequest, VELTRecordDeleter<stHttpRequest>>;
+using RecordPtr = VELTRecordPtr<stHttpRequest>;
+
+const VELTHttpEngineConfig kApplicationEngine = {
+    "CVELTRestMediator",
+    true,   // DELETE
+    true,   // fresh connections after ResetLibCurl
+    true,   // token-error watch on key-path replies
+    true,   // target-group tag and vendor code in key-path URLs
+    VELTStatusLineRule::AnyHttp,
+    "curl is error, Error code: %d, MESSAGE: %s",
+};
+
+// The reply of an application's request is logged and goes to the event
+// forwarding point.
+void DeliverToApplications(const Json::Value& root)
+{
+    VELTLogResponsePieces(root);
+    CVELTEventForwarder::Forward(root);
+}
+
+// One application record in the engine's hands.
+class CVELTApplicationJob : public CVELTHttpJob {
+public:
+    explicit CVELTApplicationJob(stHttpRequest* req)
+        : CVELTHttpJob(VELTFieldsOf(*req), VELTKeyOf(*req), req->nTimeOut), m_record(req)
+    {
+    }
+
+    void Deliver(const Json::Value& root) override { DeliverToApplications(root); }
+
+private:
+    RecordPtr m_record;
+};
 
 // Fills the record of one operation. nullptr: hand it to the engine;
 // otherwise the answer, given at once, and the record is dropped.
@@ -69,6 +103,8 @@ const RestOperation kRestOperations[] = {
 
 }  // namespace
 
+CVELTRestMediator::CVELTRestMediator() : m_pEngine(new CVELTHttpEngine(kApplicationEngine)) {}
+
 CVELTRestMediator::~CVELTRestMediator()
 {
     VELT_LOGI("CVELTRestMediator::~CVELTRestMediator");
@@ -77,7 +113,48 @@ CVELTRestMediator::~CVELTRestMediator()
 void CVELTRestMediator::ResetLibCurl()
 {
     VELT_LOGE("m_nFreshConnect = 8");
-    m_nFreshConnect.store(kFreshConnections);
+    m_pEngine->ResetFreshConnections(kFreshConnections);
+}
+
+bool CVELTRestMediator::m_WritePipe(stHttpRequest* req)
+{
+    return m_pEngine->m_WritePipe(req != nullptr ? new CVELTApplicationJob(req) : nullptr);
+}
+
+void CVELTRestMediator::StopWorker()
+{
+    m_pEngine->StopWorker();
+}
+
+void CVELTRestMediator::m_GrepHeaderInfo(stHttpRequest* req, Json::Value& headers)
+{
+    if (req == nullptr) {
+        VELT_LOGI("req is null, return");
+        return;
+    }
+    m_pEngine->m_GrepHeaderInfo(VELTFieldsOf(*req), headers);
+}
+
+void CVELTRestMediator::m_SendFailRequest(stHttpRequest* req, std::string reason)
+{
+    if (req != nullptr) {
+        DeliverToApplications(CVELTHttpEngine::m_FailureOf(VELTFieldsOf(*req), reason));
+    }
+}
+
+size_t CVELTRestMediator::m_WriteCallback(void* ptr, size_t size, size_t nmemb, void* userdata)
+{
+    return CVELTHttpEngine::m_WriteCallback(ptr, size, nmemb, userdata);
+}
+
+size_t CVELTRestMediator::m_headerCallback(void* ptr, size_t size, size_t nmemb, void* userdata)
+{
+    stHttpRequest* req = static_cast<stHttpRequest*>(userdata);
+    if (req == nullptr) {
+        return CVELTHttpEngine::m_WatchedHeaderLine(ptr, size, nmemb, nullptr);
+    }
+    const VELTHttpFields fields = VELTFieldsOf(*req);
+    return CVELTHttpEngine::m_WatchedHeaderLine(ptr, size, nmemb, &fields);
 }
 
 bool CVELTRestMediator::m_SetHeader(stHttpRequest* req, std::string caller)

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 
+#include "VELTOwnRequests.h"
 #include "VELTReceiveType.h"
 
 // The "config" object of the operator configuration; null when the client is
@@ -30,8 +31,9 @@ void ZQFillFromMVPD(const Json::Value& mvpdChList, Json::Value& list);
 std::string ZQMVPDChannelListUrl();
 
 // Asks the operator box for its channel list through the internal HTTP
-// manager; the reply text reaches callback on the manager's worker thread.
-void ZQRequestMVPDList(void (*callback)(std::string));
+// manager; the reply text reaches pfnReply(pContext, text) on the manager's
+// worker thread.
+void ZQRequestMVPDList(VELTReplyFunction pfnReply, void* pContext);
 
 // The operator box's reply as {"mvpd_channel_array": [texts]}; false (and
 // mvpdChList untouched) when the reply holds no server data.

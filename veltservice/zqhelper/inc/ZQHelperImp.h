@@ -63,6 +63,8 @@ private:
     void m_getProviderInfo();
     void m_initChannelMap();
     void m_requestMVPDChList();
+    // The operator box's answer, on the internal manager's worker.
+    void m_takeMVPDList(const std::string& strText);
     void m_startResetCachedataTimer(int nInterval, bool bRestart);
     void m_startDataRefreshTimer(int nInterval, bool bRestart);
     void m_launchBridgeApp();

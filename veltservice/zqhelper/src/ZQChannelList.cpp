@@ -144,10 +144,9 @@ std::string ZQMVPDChannelListUrl()
     return std::string("http://127.0.0.1:4000/") + "api/v1/" + "info/" + "getChannels";
 }
 
-void ZQRequestMVPDList(void (*callback)(std::string))
+void ZQRequestMVPDList(VELTReplyFunction pfnReply, void* pContext)
 {
-    CVELTInternalRestMgr* pRestMgr = CVELTInternalRestMgr::GetInstance();
-    if (pRestMgr == nullptr) {
+    if (CVELTInternalRestMgr::GetInstance() == nullptr) {
         VELT_LOGE("!!!!!!!!!!!!!!! REST MGR ERROR!!!!!!!!!!!!!!");
         return;
     }
@@ -156,7 +155,7 @@ void ZQRequestMVPDList(void (*callback)(std::string))
     params["smartHdParam"]["isUse"] = false;
     params["Method"] = "GET";
     params["reqId"] = "";
-    pRestMgr->Send(params, callback);
+    VELTSendOwnRequest(params, pfnReply, pContext);
     VELT_LOGI("m_getMVPDChannelList Finish!");
 }
 

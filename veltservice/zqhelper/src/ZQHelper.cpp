@@ -280,20 +280,26 @@ void CZQHelper::m_getMVPDChannelList(const std::string& strIpControl, const std:
         return;
     }
     VELT_LOGI("IP TV : Get Channel List!! Start");
-    ZQRequestMVPDList(m_MVPDChannelListCallback);
+    ZQRequestMVPDList(
+        [](void* pContext, const std::string& strText) { static_cast<CZQHelper*>(pContext)->m_takeMVPDList(strText); },
+        this);
 }
 
 void CZQHelper::m_MVPDChannelListCallback(std::string strText)
 {
-    CZQHelper* pThis = GetInstance();
+    GetInstance()->m_takeMVPDList(strText);
+}
+
+void CZQHelper::m_takeMVPDList(const std::string& strText)
+{
     Json::Value mvpdChList;
     if (!ZQParseMVPDAnswer("CZQHelper", strText, mvpdChList)) {
         return;
     }
-    std::lock_guard<std::mutex> lock(pThis->m_listMutex);
-    pThis->m_MVPDChList = mvpdChList;
-    pThis->m_curChannelList = Json::Value(Json::arrayValue);
-    ZQFillFromMVPD(pThis->m_MVPDChList, pThis->m_curChannelList);
+    std::lock_guard<std::mutex> lock(m_listMutex);
+    m_MVPDChList = mvpdChList;
+    m_curChannelList = Json::Value(Json::arrayValue);
+    ZQFillFromMVPD(m_MVPDChList, m_curChannelList);
 }
 
 bool CZQHelper::m_CheckZKAppAvailable()

@@ -270,20 +270,26 @@ void CZQHelperImp::m_buildChannelListLocked(const ZQSettingsSnapshot& settings)
 void CZQHelperImp::m_requestMVPDChList()
 {
     VELT_LOGI("IPTV : Get Channel List!! Start");
-    ZQRequestMVPDList(m_MVPDChannelListCallback);
+    ZQRequestMVPDList(
+        [](void* pContext, const std::string& strText) { static_cast<CZQHelperImp*>(pContext)->m_takeMVPDList(strText); },
+        this);
 }
 
 void CZQHelperImp::m_MVPDChannelListCallback(std::string strText)
 {
-    CZQHelperImp* pThis = GetInstance();
+    GetInstance()->m_takeMVPDList(strText);
+}
+
+void CZQHelperImp::m_takeMVPDList(const std::string& strText)
+{
     Json::Value mvpdChList;
     if (!ZQParseMVPDAnswer("CZQHelperImp", strText, mvpdChList)) {
         return;
     }
-    std::scoped_lock lock(pThis->m_listMutex, pThis->m_mvpdListMutex);
-    pThis->m_MVPDChList = mvpdChList;
-    pThis->m_curChannelList = Json::Value(Json::arrayValue);
-    ZQFillFromMVPD(pThis->m_MVPDChList, pThis->m_curChannelList);
+    std::scoped_lock lock(m_listMutex, m_mvpdListMutex);
+    m_MVPDChList = mvpdChList;
+    m_curChannelList = Json::Value(Json::arrayValue);
+    ZQFillFromMVPD(m_MVPDChList, m_curChannelList);
 }
 
 Json::Value CZQHelperImp::m_getChList(const Json::Value&)
