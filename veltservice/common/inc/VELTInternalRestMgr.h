@@ -4,6 +4,8 @@
 #ifndef VELT_COMMON_INTERNAL_REST_MGR_H
 #define VELT_COMMON_INTERNAL_REST_MGR_H
 
+#include "VELTExport.h"
+
 #include <json/json.h>
 
 #include <cstddef>
@@ -15,7 +17,7 @@
 
 class CVELTHttpEngine;
 
-class CVELTInternalRestMgr : public CVELTSingleton<CVELTInternalRestMgr> {
+class VELT_API CVELTInternalRestMgr : public CVELTSingleton<CVELTInternalRestMgr> {
     friend class CVELTSingleton<CVELTInternalRestMgr>;
     // The library's own callers send with a callback that carries a context.
     friend std::string VELTSendOwnRequest(const Json::Value& params,

@@ -5,6 +5,8 @@
 #ifndef VELT_COMMON_TV_STATUS_H
 #define VELT_COMMON_TV_STATUS_H
 
+#include "VELTExport.h"
+
 #include <json/json.h>
 #include <vconf.h>
 
@@ -13,7 +15,7 @@
 
 #include "VELTSingleton.h"
 
-class CVELTTVStatus : public CVELTSingleton<CVELTTVStatus> {
+class VELT_API CVELTTVStatus : public CVELTSingleton<CVELTTVStatus> {
     friend class CVELTSingleton<CVELTTVStatus>;
 
 public:

@@ -3,7 +3,7 @@
 #include "VELTHttpEngine.h"
 #include "VELTHttpHeaders.h"
 #include "VELTHttpParams.h"
-#include "VELTJsonAccessor.h"
+#include "VELTJsonMember.h"
 #include "VELTJsonText.h"
 #include "VELTLog.h"
 #include "VELTOwnRequests.h"

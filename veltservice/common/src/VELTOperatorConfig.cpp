@@ -2,7 +2,7 @@
 
 #include <BCAPI.h>
 
-#include "VELTJsonAccessor.h"
+#include "VELTJsonMember.h"
 #include "VELTJsonText.h"
 #include "VELTLog.h"
 

@@ -8,7 +8,7 @@
 #include <ctime>
 #include <memory>
 
-#include "VELTJsonAccessor.h"
+#include "VELTJsonMember.h"
 #include "VELTOperatorConfig.h"
 #include "VELTLog.h"
 #include "VELTPlatformRead.h"

@@ -4,6 +4,8 @@
 #ifndef VELT_LAUNCHHELPER_ACTION_MANAGER_H
 #define VELT_LAUNCHHELPER_ACTION_MANAGER_H
 
+#include "VELTExport.h"
+
 #include <json/json.h>
 #include <was.h>
 
@@ -11,7 +13,7 @@
 
 class CVELTLaunchHelper;
 
-class CVELTActionManager {
+class VELT_API CVELTActionManager {
 public:
     CVELTActionManager() {}
 

@@ -1,10 +1,12 @@
 // Launches applications after the gating checks, and continues a stored launch
 // when a pop-up answers. CallAPI: any thread; the stored launch is guarded by
 // m_launchMutex, which a launch leaves while it waits for the sign-in service
-// (VELTLaunchWait.h). GetInstance: any thread; creation is serialised by
+// (see VELTLaunchWait). GetInstance: any thread; creation is serialised by
 // m_instance_mutex.
 #ifndef VELT_LAUNCHHELPER_LAUNCH_HELPER_H
 #define VELT_LAUNCHHELPER_LAUNCH_HELPER_H
+
+#include "VELTExport.h"
 
 #include <json/json.h>
 
@@ -14,9 +16,12 @@
 #include <string>
 
 #include "VELTAction.h"
-#include "VELTLaunchWait.h"
 
-class CVELTLaunchHelper {
+struct VELTStoredLaunch;
+class VELTLaunchCall;
+class VELTLaunchWait;
+
+class VELT_API CVELTLaunchHelper {
 public:
     static CVELTLaunchHelper* GetInstance();
 

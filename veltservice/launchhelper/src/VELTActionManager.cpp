@@ -9,6 +9,7 @@
 #include "VELTEventForwarder.h"
 #include "VELTLaunchBundle.h"
 #include "VELTLaunchHelper.h"
+#include "VELTLaunchWait.h"
 #include "VELTLog.h"
 #include "VELTPlatformRead.h"
 

@@ -1,4 +1,5 @@
 #include "VELTLaunchHelper.h"
+#include "VELTLaunchWait.h"
 
 #include <screensaver.h>
 #include <was.h>
@@ -7,7 +8,7 @@
 
 #include "VELTActionManager.h"
 #include "VELTInterfaceWrapper.h"
-#include "VELTJsonAccessor.h"
+#include "VELTJsonMember.h"
 #include "VELTLaunchBundle.h"
 #include "VELTLaunchResult.h"
 #include "VELTLog.h"

@@ -6,6 +6,7 @@
 #include "VELTActionManager.h"
 #include "VELTCommonUtil.h"
 #include "VELTLaunchHelper.h"
+#include "VELTLaunchWait.h"
 #include "VELTLaunchResult.h"
 #include "VELTLog.h"
 #include "VELTPlatformRead.h"

@@ -6,6 +6,8 @@
 #ifndef VELT_MEDIATOR_REST_MEDIATOR_H
 #define VELT_MEDIATOR_REST_MEDIATOR_H
 
+#include "VELTExport.h"
+
 #include <json/json.h>
 
 #include <cstddef>
@@ -18,7 +20,7 @@
 
 class CVELTHttpEngine;
 
-class CVELTRestMediator : public CVELTSingleton<CVELTRestMediator> {
+class VELT_API CVELTRestMediator : public CVELTSingleton<CVELTRestMediator> {
     friend class CVELTSingleton<CVELTRestMediator>;
 
 public:

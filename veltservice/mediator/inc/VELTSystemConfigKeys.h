@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+#include "VELTExport.h"
+
 struct VELT_CONFIG_KEY_MAP {
     int nKey;  // equals the row's position
     char szPath[1024];
@@ -24,11 +26,11 @@ enum class MenuRead { Int, ChannelBoundText, Bool };
 constexpr size_t kPrdinfoConfigCount = 56;
 constexpr size_t kMenuCaptionCount = 18;
 
-extern const VELT_CONFIG_KEY_MAP g_PrdinfoConfigfMap[kPrdinfoConfigCount];
+VELT_API extern const VELT_CONFIG_KEY_MAP g_PrdinfoConfigfMap[kPrdinfoConfigCount];
 // Row for row with g_PrdinfoConfigfMap.
 extern const VELT_CONFIG_KEY_RULE g_PrdinfoConfigRules[kPrdinfoConfigCount];
 
-extern const VELT_CONFIG_KEY_MAP g_MenuCaptionMap[kMenuCaptionCount];
+VELT_API extern const VELT_CONFIG_KEY_MAP g_MenuCaptionMap[kMenuCaptionCount];
 // Row for row with g_MenuCaptionMap.
 extern const MenuRead g_MenuCaptionReads[kMenuCaptionCount];
 

@@ -7,6 +7,8 @@
 #ifndef VELT_MEDIATOR_THREAD_POOL_H
 #define VELT_MEDIATOR_THREAD_POOL_H
 
+#include "VELTExport.h"
+
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -14,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-class CVELTThreadPool {
+class VELT_API CVELTThreadPool {
 public:
     CVELTThreadPool();
     virtual ~CVELTThreadPool();

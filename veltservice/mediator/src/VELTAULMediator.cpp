@@ -8,7 +8,7 @@
 
 #include "VELTEnvelope.h"
 #include "VELTDispatch.h"
-#include "VELTJsonAccessor.h"
+#include "VELTJsonMember.h"
 #include "VELTLog.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "VELTDispatch.h"
-#include "VELTJsonAccessor.h"
+#include "VELTJsonMember.h"
 #include "VELTJsonText.h"
 #include "VELTLog.h"
 #include "VELTPlatformRead.h"

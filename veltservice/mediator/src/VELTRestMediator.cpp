@@ -8,7 +8,7 @@
 #include "VELTHttpHeaders.h"
 #include "VELTHttpLimits.h"
 #include "VELTHttpParams.h"
-#include "VELTJsonAccessor.h"
+#include "VELTJsonMember.h"
 #include "VELTLog.h"
 
 namespace {

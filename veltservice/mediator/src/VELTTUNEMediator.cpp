@@ -8,7 +8,7 @@
 #include "VELTChannelRequests.h"
 #include "VELTDispatch.h"
 #include "VELTEnvelope.h"
-#include "VELTJsonAccessor.h"
+#include "VELTJsonMember.h"
 #include "VELTChannelNumber.h"
 #include "VELTLog.h"
 

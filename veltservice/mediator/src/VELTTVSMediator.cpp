@@ -9,9 +9,10 @@
 
 #include "VELTDispatch.h"
 #include "VELTEnvelope.h"
-#include "VELTJsonAccessor.h"
+#include "VELTJsonMember.h"
 #include "VELTChannelNumber.h"
 #include "VELTLog.h"
+#include "VELTServiceTune.h"
 
 // Type code of each tag: 0 none, 1 boolean, 2 unsigned 8-bit, 3 signed 32-bit,
 // 4 unsigned 32-bit, 5 unsigned 16-bit, 6 unsigned 64-bit, 7 UCS-2 character
@@ -277,7 +278,7 @@ bool CVELTTVSMediator::m_setService(unsigned long long serviceId, std::string ap
     tune.szTvCurrent = "Current source is TV";
     tune.szNotTv = "Current source is not TV, ePLSource = %d";
     tune.szSetSourceFail = "SetSource(SOURCE_TYPE_TV,%llu) failed";
-    return m_tuneService(bTvCurrent, static_cast<int>(ePLSource), tune);
+    return VELTTuneService(*this, bTvCurrent, static_cast<int>(ePLSource), tune);
 }
 
 bool CVELTTVSMediator::SetSourcenMajor(_PL_WINDOW_Source eSource, int nMajor)
@@ -400,7 +401,7 @@ bool CVELTTVSMediator::SetChannel(int nMajor, int nMinor)
     tune.szNotTv = "Current source is not TV,use setsource API";
     tune.szSetSourceFail = "SetSource fail";
     tune.szSetServiceFail = "SetService fail";
-    return m_tuneService(bTvCurrent, static_cast<int>(ePLSource), tune);
+    return VELTTuneService(*this, bTvCurrent, static_cast<int>(ePLSource), tune);
 }
 
 // --- service search ---------------------------------------------------------

@@ -11,7 +11,7 @@
 #include "VELTEventForwarder.h"
 #include "VELTEnvelope.h"
 #include "VELTDispatch.h"
-#include "VELTJsonAccessor.h"
+#include "VELTJsonMember.h"
 #include "VELTLog.h"
 #include "VELTPlatformRead.h"
 

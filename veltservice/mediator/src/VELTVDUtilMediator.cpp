@@ -11,7 +11,7 @@
 #include "VELTCaptureFolder.h"
 #include "VELTEnvelope.h"
 #include "VELTDispatch.h"
-#include "VELTJsonAccessor.h"
+#include "VELTJsonMember.h"
 #include "VELTJsonText.h"
 #include "VELTLog.h"
 

@@ -10,7 +10,7 @@
 
 #include "VELTEnvelope.h"
 #include "VELTDispatch.h"
-#include "VELTJsonAccessor.h"
+#include "VELTJsonMember.h"
 #include "VELTJsonText.h"
 #include "VELTLog.h"
 #include "VELTOperatorConfig.h"

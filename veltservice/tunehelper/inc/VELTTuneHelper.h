@@ -7,13 +7,15 @@
 #ifndef VELT_TUNEHELPER_TUNE_HELPER_H
 #define VELT_TUNEHELPER_TUNE_HELPER_H
 
+#include "VELTExport.h"
+
 #include <json/json.h>
 
 #include "VELTAction.h"
 #include "VELTSingleton.h"
 #include "VELTTVSProxyHolder.h"
 
-class CVELTTuneHelper : public CVELTSingleton<CVELTTuneHelper>, public CVELTTVSProxyHolder {
+class VELT_API CVELTTuneHelper : public CVELTSingleton<CVELTTuneHelper>, public CVELTTVSProxyHolder {
     friend class CVELTSingleton<CVELTTuneHelper>;
 
 public:

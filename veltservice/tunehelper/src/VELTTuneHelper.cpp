@@ -9,10 +9,11 @@
 
 #include "VELTChannelRequests.h"
 #include "VELTDispatch.h"
-#include "VELTJsonAccessor.h"
+#include "VELTJsonMember.h"
 #include "VELTOperatorConfig.h"
 #include "VELTChannelNumber.h"
 #include "VELTLog.h"
+#include "VELTServiceTune.h"
 
 namespace {
 
@@ -177,7 +178,7 @@ bool CVELTTuneHelper::m_setChannel(action& act)
     tune.szNotTv = "CVELTTuneHelper::SetChannel Current source is not TV,use setsource API";
     tune.szSetSourceFail = "CVELTTuneHelper::SetChannel SetSource fail";
     tune.szSetServiceFail = "CVELTTuneHelper::SetChannel SetService fail";
-    return m_tuneService(bTvCurrent, static_cast<int>(eTVSSource), tune);
+    return VELTTuneService(*this, bTvCurrent, static_cast<int>(eTVSSource), tune);
 }
 
 bool CVELTTuneHelper::m_setMVPDChannel(action& act)

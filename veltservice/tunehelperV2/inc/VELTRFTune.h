@@ -3,12 +3,14 @@
 #ifndef VELT_TUNEHELPERV2_RF_TUNE_H
 #define VELT_TUNEHELPERV2_RF_TUNE_H
 
+#include "VELTExport.h"
+
 #include <string>
 
 #include "VELTTVSProxyHolder.h"
 #include "VELTTuneHelperInfo.h"
 
-class CVELTRFTune : public CVELTTVSProxyHolder {
+class VELT_API CVELTRFTune : public CVELTTVSProxyHolder {
 public:
     CVELTRFTune();
     ~CVELTRFTune() override;

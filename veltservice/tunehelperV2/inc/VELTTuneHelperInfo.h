@@ -5,6 +5,8 @@
 #ifndef VELT_TUNEHELPERV2_TUNE_HELPER_INFO_H
 #define VELT_TUNEHELPERV2_TUNE_HELPER_INFO_H
 
+#include "VELTExport.h"
+
 #include <json/json.h>
 
 #include <string>
@@ -33,7 +35,7 @@ struct zaplineParamStruct {
     std::string title = "zapline";
 };
 
-class CVELTTuneHelperInfo {
+class VELT_API CVELTTuneHelperInfo {
 public:
     CVELTTuneHelperInfo();
     ~CVELTTuneHelperInfo();

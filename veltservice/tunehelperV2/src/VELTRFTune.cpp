@@ -1,6 +1,7 @@
 #include "VELTRFTune.h"
 
 #include "VELTLog.h"
+#include "VELTServiceTune.h"
 
 namespace {
 const char kTuneCallerId[] = "org.vireo.rerivudo";
@@ -90,7 +91,7 @@ bool CVELTRFTune::m_SetChannel(unsigned long long serviceId)
     tune.szNoSourceProxy = "src_ctrl_proxy is NULL ~~~~~~~~~~~~~";
     tune.szSetSourceFail = "CVELTRFTune::SetChannel SetSource fail";
     tune.szSetServiceFail = "CVELTRFTune::SetChannel SetService fail";
-    const bool bTuned = m_tuneService(bTvCurrent, static_cast<int>(eTVSSource), tune);
+    const bool bTuned = VELTTuneService(*this, bTvCurrent, static_cast<int>(eTVSSource), tune);
     CVELTTuneHelperInfo helperInfo;
     helperInfo.LaunchTVViewerByCallerId(kTuneCallerId);
     return bTuned;

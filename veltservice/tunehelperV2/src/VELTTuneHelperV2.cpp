@@ -2,7 +2,7 @@
 
 #include "VELTEnvelope.h"
 #include "VELTDispatch.h"
-#include "VELTJsonAccessor.h"
+#include "VELTJsonMember.h"
 #include "VELTLog.h"
 #include "VELTMBRTune.h"
 #include "VELTMVPDTune.h"

@@ -8,7 +8,7 @@
 #include <exception>
 
 #include "VELTInternalRestMgr.h"
-#include "VELTJsonAccessor.h"
+#include "VELTJsonMember.h"
 #include "VELTJsonText.h"
 #include "VELTLog.h"
 #include "VELTOperatorConfig.h"

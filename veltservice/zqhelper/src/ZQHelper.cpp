@@ -1,5 +1,7 @@
 #include "ZQHelper.h"
 
+#include "ZQChannelList.h"
+
 #include <TVServiceAPI.h>
 #include <system_settings.h>
 #include <was.h>
@@ -8,7 +10,7 @@
 #include <exception>
 
 #include "VELTDispatch.h"
-#include "VELTJsonAccessor.h"
+#include "VELTJsonMember.h"
 #include "VELTJsonText.h"
 #include "VELTLog.h"
 #include "VELTOperatorConfig.h"
@@ -35,7 +37,7 @@ std::string CountryCode()
 
 }  // namespace
 
-CZQHelper::CZQHelper() = default;
+CZQHelper::CZQHelper() : m_nTimerIdDataRefresh(new CZQOneShotTimer("m_nTimerIdDataRefresh")) {}
 
 CZQHelper::~CZQHelper() = default;
 
@@ -95,14 +97,14 @@ void CZQHelper::InitializeZQHelper()
 
 void CZQHelper::m_startDataRefreshTimer(int nInterval, bool bRestart)
 {
-    m_nTimerIdDataRefresh.Start(nInterval, bRestart, m_refreshDataCB, this);
+    m_nTimerIdDataRefresh->Start(nInterval, bRestart, m_refreshDataCB, this);
 }
 
 int CZQHelper::m_refreshDataCB(void* data)
 {
     CZQHelper* pThis = static_cast<CZQHelper*>(data);
     VELT_LOGI("Refresh Preview!");
-    pThis->m_nTimerIdDataRefresh.Fired();
+    pThis->m_nTimerIdDataRefresh->Fired();
     {
         std::lock_guard<std::mutex> lock(pThis->m_listMutex);
         pThis->m_curChannelList = Json::Value();

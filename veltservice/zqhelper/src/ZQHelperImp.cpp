@@ -1,12 +1,14 @@
 #include "ZQHelperImp.h"
 
+#include "ZQChannelList.h"
+
 #include <TVServiceAPI.h>
 #include <system_settings.h>
 
 #include <cstring>
 
 #include "VELTDispatch.h"
-#include "VELTJsonAccessor.h"
+#include "VELTJsonMember.h"
 #include "VELTJsonText.h"
 #include "VELTLog.h"
 #include "VELTOperatorConfig.h"
@@ -49,7 +51,11 @@ const struct {
 
 }  // namespace
 
-CZQHelperImp::CZQHelperImp() = default;
+CZQHelperImp::CZQHelperImp()
+    : m_nTimerIdDataRefresh(new CZQOneShotTimer("m_nTimerIdDataRefresh")),
+      m_nTimerIdResetCacheData(new CZQOneShotTimer("m_nTimerIdResetCacheData"))
+{
+}
 
 CZQHelperImp::~CZQHelperImp() = default;
 
@@ -163,8 +169,8 @@ void CZQHelperImp::m_resetSavedData()
 
 void CZQHelperImp::m_resetTimer()
 {
-    VELT_LOGI("Reset Timer - m_nTimerIdDataRefresh(%d)", m_nTimerIdDataRefresh.Id());
-    m_nTimerIdDataRefresh.Remove();
+    VELT_LOGI("Reset Timer - m_nTimerIdDataRefresh(%d)", m_nTimerIdDataRefresh->Id());
+    m_nTimerIdDataRefresh->Remove();
 }
 
 void CZQHelperImp::m_getSettings()
@@ -354,14 +360,14 @@ void CZQHelperImp::m_VConfChangeCB(keynode_t* key, void* data)
 
 void CZQHelperImp::m_startResetCachedataTimer(int nInterval, bool bRestart)
 {
-    m_nTimerIdResetCacheData.Start(nInterval, bRestart, m_ResetCachedataCB, this);
+    m_nTimerIdResetCacheData->Start(nInterval, bRestart, m_ResetCachedataCB, this);
 }
 
 int CZQHelperImp::m_ResetCachedataCB(void* data)
 {
     CZQHelperImp* pThis = static_cast<CZQHelperImp*>(data);
     VELT_LOGI("Refresh Preview!");
-    pThis->m_nTimerIdResetCacheData.Fired();
+    pThis->m_nTimerIdResetCacheData->Fired();
     pThis->m_resetSavedData();
     pThis->m_getSettings();
     pThis->m_initChannelMap();
@@ -389,7 +395,7 @@ int CZQHelperImp::TVChChangeCB(int signal, int profile, int id, void* data, void
 void CZQHelperImp::m_startDataRefreshTimer(int nInterval, bool bRestart)
 {
     VELT_LOGI("Set Timer interval : %d", nInterval);
-    VELT_LOGI("Set new Timer, m_nTimerIdDataRefresh(%d)", m_nTimerIdDataRefresh.Id());
+    VELT_LOGI("Set new Timer, m_nTimerIdDataRefresh(%d)", m_nTimerIdDataRefresh->Id());
 }
 
 void CZQHelperImp::m_launchBridgeApp() {}
@@ -398,7 +404,7 @@ int CZQHelperImp::m_PreviewDataRefreshCB(void* data)
 {
     CZQHelperImp* pThis = static_cast<CZQHelperImp*>(data);
     VELT_LOGI("Refresh Preview!");
-    pThis->m_nTimerIdDataRefresh.Fired();
+    pThis->m_nTimerIdDataRefresh->Fired();
     pThis->m_resetTimer();
     pThis->m_launchBridgeApp();
     pThis->m_startDataRefreshTimer(pThis->m_nRefreshInterval, false);
