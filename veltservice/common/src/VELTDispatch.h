@@ -7,6 +7,8 @@
 #define VELT_COMMON_DISPATCH_H
 
 #include <cstddef>
+#include <functional>
+#include <map>
 #include <string>
 
 template <class Handler>
@@ -25,6 +27,18 @@ const Row* VELTFindOperation(const Row (&table)[N], const std::string& strFunc)
         }
     }
     return nullptr;
+}
+
+// Fills a name-to-handler map (the entry points that keep one) from a table
+// of member functions, each bound to self.
+template <class Self, class Result, class Arg, std::size_t N>
+void VELTFillOperationMap(std::map<std::string, std::function<Result(Arg)>>& map, Self* self,
+                          const VELTOperation<Result (Self::*)(Arg)> (&table)[N])
+{
+    for (const auto& row : table) {
+        const auto handler = row.handler;
+        map[row.szFunc] = [self, handler](Arg arg) { return (self->*handler)(arg); };
+    }
 }
 
 #endif

@@ -10,6 +10,7 @@
 #include "VELTLaunchBundle.h"
 #include "VELTLaunchHelper.h"
 #include "VELTLaunchWait.h"
+#include "VELTJsonText.h"
 #include "VELTLog.h"
 #include "VELTPlatformRead.h"
 
@@ -227,7 +228,7 @@ void CVELTActionManager::m_update_app_cb(const char* app_id, was_notify_event_e 
         rsp["progress"] = progress;
         rsp["result"] = result;
         rsp["eventType"] = static_cast<int>(type);
-        VELT_LOGI("[CVELTLaunchHelper]m_update_app_cb resultValue is %s", event.toStyledString().c_str());
+        VELT_LOGI("[CVELTLaunchHelper]m_update_app_cb resultValue is %s", VELTStyledJson(event).c_str());
         CVELTEventForwarder::Forward(event);
     } catch (const std::exception& e) {
         VELT_LOGE("[CVELTLaunchHelper] m_update_app_cb Execption: %s", e.what());

@@ -11,6 +11,7 @@
 #include "VELTJsonMember.h"
 #include "VELTLaunchBundle.h"
 #include "VELTLaunchResult.h"
+#include "VELTJsonText.h"
 #include "VELTLog.h"
 #include "VELTPlatformString.h"
 #include "VELTUIManager.h"
@@ -198,7 +199,7 @@ Json::Value CVELTLaunchHelper::m_readLaunchRequest(const Json::Value& request)
     m_strLaunchType = launchType;
     ++m_nLaunchSerial;
     if (!getJsonData(getMemberValue(request, "params"), &m_jsonArguments)) {
-        VELT_LOGI("requestJson is OLD version!!! [%s]", request.toStyledString().c_str());
+        VELT_LOGI("requestJson is OLD version!!! [%s]", VELTStyledJson(request).c_str());
         m_jsonArguments = request;
     }
     m_strAppId = StringArgument(m_jsonArguments, "appId");

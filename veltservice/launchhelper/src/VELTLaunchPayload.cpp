@@ -8,6 +8,7 @@
 #include "VELTLaunchHelper.h"
 #include "VELTLaunchWait.h"
 #include "VELTLaunchResult.h"
+#include "VELTJsonText.h"
 #include "VELTLog.h"
 #include "VELTPlatformRead.h"
 #include "VELTPlatformString.h"
@@ -73,7 +74,7 @@ std::string ValuesPayload(const std::string& text)
 {
     Json::Value values(Json::objectValue);
     values["values"] = text;
-    return values.toStyledString();
+    return VELTStyledJson(values);
 }
 
 }  // namespace

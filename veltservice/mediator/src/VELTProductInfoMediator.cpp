@@ -15,7 +15,7 @@
 #include "VELTJsonText.h"
 #include "VELTLog.h"
 #include "VELTPlatformRead.h"
-#include "VELTSystemConfigKeys.h"
+#include "VELTSystemConfigRules.h"
 #include "VELTTVStatus.h"
 
 namespace {
@@ -97,10 +97,7 @@ CVELTProductInfoMediator::CVELTProductInfoMediator()
         {"getIOTDeviceInfo", &CVELTProductInfoMediator::m_GetIOTDeviceInfo},
         {"getSerialNumber", &CVELTProductInfoMediator::m_GetSerialNumber},
     };
-    for (const Handler& entry : kHandlers) {
-        const auto pHandler = entry.handler;
-        m_HandlerMap.emplace(entry.szFunc, [this, pHandler](action& act) { return (this->*pHandler)(act); });
-    }
+    VELTFillOperationMap(m_HandlerMap, this, kHandlers);
 }
 
 CVELTProductInfoMediator::~CVELTProductInfoMediator()

@@ -11,6 +11,7 @@
 #include "VELTEnvelope.h"
 #include "VELTJsonMember.h"
 #include "VELTChannelNumber.h"
+#include "VELTJsonText.h"
 #include "VELTLog.h"
 #include "VELTServiceTune.h"
 
@@ -577,5 +578,5 @@ std::string CVELTTVSMediator::m_findService(Json::Value param)
     for (int nTag : fetchTags) {
         m_readTag(data, nTag, result);
     }
-    return result.toStyledString();
+    return VELTStyledJson(result);
 }

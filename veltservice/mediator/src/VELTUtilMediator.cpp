@@ -12,6 +12,7 @@
 #include "VELTEnvelope.h"
 #include "VELTDispatch.h"
 #include "VELTJsonMember.h"
+#include "VELTJsonText.h"
 #include "VELTLog.h"
 #include "VELTPlatformRead.h"
 
@@ -167,7 +168,7 @@ void CVELTUtilMediator::m_VconfCB(keynode_t* keynode, void* userData)
     jsonEvent["rsp"]["return"] = language.bPresent ? Json::Value(language.strValue) : Json::Value(-1);
     jsonEvent["rsp"]["key"] = pKeyName;
     jsonEvent["rsp"]["req"] = "onLanguageChangeListener";
-    VELT_LOGI("strResponse = %s", jsonEvent.toStyledString().c_str());
+    VELT_LOGI("strResponse = %s", VELTStyledJson(jsonEvent).c_str());
     CVELTEventForwarder::Forward(jsonEvent);
 }
 
@@ -189,7 +190,7 @@ int CVELTUtilMediator::m_TimerCB(void* timer)
     jsonEvent["rsp"]["timerID"] = pData->nTimerID;
     jsonEvent["rsp"]["type"] = pData->eType;
     jsonEvent["rsp"]["delay"] = pData->nDelay;
-    VELT_LOGI("RETURN PRINT : %s", jsonEvent.toStyledString().c_str());
+    VELT_LOGI("RETURN PRINT : %s", VELTStyledJson(jsonEvent).c_str());
     CVELTEventForwarder::Forward(jsonEvent);
 
     if (pData->eType == 1) {

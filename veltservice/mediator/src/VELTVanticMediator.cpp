@@ -124,7 +124,7 @@ std::string GetTCServiceIdByProgramSourceID(const std::string& id)
     request["activityID"] = 0;
     request["program source id"] = id;
     std::string strResult;
-    bool ret = pFinder->GetTVServiceIdByProgramSourceId(request.toStyledString(), strResult);
+    bool ret = pFinder->GetTVServiceIdByProgramSourceId(VELTStyledJson(request), strResult);
     VELT_LOGI("ret : %d, strResult = %s", ret, strResult.c_str());
     return ret ? strResult : std::string();
 }
@@ -265,7 +265,7 @@ void makeTVChannelData()
     }
     Json::Value data(Json::objectValue);
     data["channel_array"] = entries;
-    const std::string text = data.toStyledString();
+    const std::string text = VELTStyledJson(data);
     VELT_LOGI("makeTVChannelData g_TVChannelData = %s", text.c_str());
     std::lock_guard<std::mutex> lock(g_TVChannelDataMutex);
     g_TVChannelData = text;

@@ -11,6 +11,7 @@
 #include "VELTEnvelope.h"
 #include "VELTDispatch.h"
 #include "VELTJsonMember.h"
+#include "VELTJsonText.h"
 #include "VELTLog.h"
 #include "VELTPlatformRead.h"
 
@@ -261,13 +262,13 @@ void CVELTVconfMediator::m_VconfCB(keynode_t* keynode, void* userData)
     VELT_LOGI("keyname = %s", pKeyName);
 
     Json::Value jsonReturn = KeyNodeValue(keynode);
-    VELT_LOGI("jsonReturn = %s", jsonReturn.toStyledString().c_str());
+    VELT_LOGI("jsonReturn = %s", VELTStyledJson(jsonReturn).c_str());
 
     Json::Value jsonEvent(Json::objectValue);
     jsonEvent["id"] = "VconfCallback";
     jsonEvent["rsp"]["stat"] = "ok";
     jsonEvent["rsp"]["return"] = jsonReturn;
     jsonEvent["rsp"]["key"] = pKeyName;
-    VELT_LOGI("strResponse = %s", jsonEvent.toStyledString().c_str());
+    VELT_LOGI("strResponse = %s", VELTStyledJson(jsonEvent).c_str());
     CVELTEventForwarder::Forward(jsonEvent);
 }

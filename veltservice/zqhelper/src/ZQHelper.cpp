@@ -81,10 +81,7 @@ void CZQHelper::m_makeFuncMap()
         {"getMBRChannelNumber", &CZQHelper::m_getMBRChannelNumber},
         {"getChList", &CZQHelper::m_getChList},
     };
-    for (const Operation& operation : kOperations) {
-        const auto handler = operation.handler;
-        m_funcMap[operation.szFunc] = [this, handler](const Json::Value& params) { return (this->*handler)(params); };
-    }
+    VELTFillOperationMap(m_funcMap, this, kOperations);
     m_bMakeFuncMap = true;
 }
 

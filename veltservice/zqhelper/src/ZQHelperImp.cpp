@@ -128,10 +128,7 @@ void CZQHelperImp::m_initFunction()
             {"setRefreshInterval", &CZQHelperImp::m_setRefreshInterval},
             {"getMBRChannelNumber", &CZQHelperImp::m_getMBRChannelNumber},
         };
-        for (const Operation& operation : kOperations) {
-            const auto handler = operation.handler;
-            m_funcMap[operation.szFunc] = [this, handler](const Json::Value& params) { return (this->*handler)(params); };
-        }
+        VELTFillOperationMap(m_funcMap, this, kOperations);
         m_bMakeFuncMap = true;
     }
     VELT_LOGI("m_bMakeFuncMap:%d", m_bMakeFuncMap.load());
