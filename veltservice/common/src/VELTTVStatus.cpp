@@ -13,6 +13,7 @@
 #include "VELTLog.h"
 #include "VELTPlatformRead.h"
 #include "VELTReceiveType.h"
+#include "VELTSettingsChange.h"
 
 namespace {
 
@@ -95,16 +96,10 @@ void CVELTTVStatus::m_GetRemoteContentMSOAPI()
 
 void CVELTTVStatus::m_SystemKeyCB(keynode_t* keynode, void* userdata)
 {
-    if (keynode == nullptr) {
-        VELT_LOGE("vconf key change callback error!, please check vconf mode");
+    if (VELTChangedKeyName(keynode, "vconf key change callback error!, please check vconf mode", "keyname is NULL",
+                           true) == nullptr) {
         return;
     }
-    const char* pKeyName = vconf_keynode_get_name(keynode);
-    if (pKeyName == nullptr) {
-        VELT_LOGE("keyname is NULL");
-        return;
-    }
-    VELT_LOGI("keyname = %s", pKeyName);
     GetInstance()->m_GetRemoteContentMSOAPI();
 }
 

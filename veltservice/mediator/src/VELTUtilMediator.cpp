@@ -14,6 +14,7 @@
 #include "VELTJsonMember.h"
 #include "VELTJsonText.h"
 #include "VELTLog.h"
+#include "VELTSettingsChange.h"
 #include "VELTPlatformRead.h"
 
 namespace {
@@ -153,12 +154,10 @@ int CVELTUtilMediator::m_UnsubscribeKeyChanged(void* userData)
 void CVELTUtilMediator::m_VconfCB(keynode_t* keynode, void* userData)
 {
     VELT_LOGI("CVELTUtilMediator::m_VconfCB std thread id: %ld", static_cast<long>(syscall(SYS_gettid)));
-    const char* pKeyName = keynode != nullptr ? vconf_keynode_get_name(keynode) : nullptr;
+    const char* pKeyName = VELTChangedKeyName(keynode, "keyname is NULL", "keyname is NULL", true);
     if (pKeyName == nullptr) {
-        VELT_LOGE("keyname is NULL");
         return;
     }
-    VELT_LOGI("keyname = %s", pKeyName);
 
     // Read afresh: the node may carry a value older than the store's.
     const VELTPlatformText language = VELTReadVconfString(kLanguageKey);

@@ -13,6 +13,7 @@
 #include "VELTJsonMember.h"
 #include "VELTJsonText.h"
 #include "VELTLog.h"
+#include "VELTSettingsChange.h"
 #include "VELTPlatformRead.h"
 
 namespace {
@@ -251,15 +252,10 @@ void CVELTVconfMediator::m_VconfCB(keynode_t* keynode, void* userData)
 {
     VELT_LOGI("CVELTVconfMediator::m_VconfCB std thread id: %ld", static_cast<long>(syscall(SYS_gettid)));
     VELT_LOGI("m_VconfCB !!!");
-    if (keynode == nullptr) {
-        return;
-    }
-    const char* pKeyName = vconf_keynode_get_name(keynode);
+    const char* pKeyName = VELTChangedKeyName(keynode, nullptr, "keyname is NULL", true);
     if (pKeyName == nullptr) {
-        VELT_LOGE("keyname is NULL");
         return;
     }
-    VELT_LOGI("keyname = %s", pKeyName);
 
     Json::Value jsonReturn = KeyNodeValue(keynode);
     VELT_LOGI("jsonReturn = %s", VELTStyledJson(jsonReturn).c_str());

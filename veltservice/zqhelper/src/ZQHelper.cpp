@@ -13,6 +13,7 @@
 #include "VELTJsonMember.h"
 #include "VELTJsonText.h"
 #include "VELTLog.h"
+#include "VELTSettingsChange.h"
 #include "VELTOperatorConfig.h"
 #include "VELTPlatformRead.h"
 #include "VELTTVStatus.h"
@@ -117,12 +118,10 @@ int CZQHelper::m_refreshDataCB(void* data)
 
 void CZQHelper::ZQHelperSystemKeyCallback(keynode_t* keynode, void*)
 {
-    const char* pKeyName = keynode != nullptr ? vconf_keynode_get_name(keynode) : nullptr;
+    const char* pKeyName = VELTChangedKeyName(keynode, "keyname is NULL", "keyname is NULL", true);
     if (pKeyName == nullptr) {
-        VELT_LOGE("keyname is NULL");
         return;
     }
-    VELT_LOGI("keyname = %s", pKeyName);
     for (const auto& entry : kRestartKeys) {
         if (std::strcmp(pKeyName, entry[0]) == 0) {
             m_startDataRefreshTimer(kRefreshDelayMs, true);

@@ -11,6 +11,7 @@
 #include "VELTJsonMember.h"
 #include "VELTJsonText.h"
 #include "VELTLog.h"
+#include "VELTSettingsChange.h"
 #include "VELTOperatorConfig.h"
 #include "VELTPlatformRead.h"
 #include "VELTTVStatus.h"
@@ -331,13 +332,8 @@ Json::Value CZQHelperImp::m_getMBRChannelNumber(const Json::Value& params)
 
 void CZQHelperImp::m_VConfChangeCB(keynode_t* key, void* data)
 {
-    if (key == nullptr) {
-        VELT_LOGE("key||data - NULL.");
-        return;
-    }
-    const char* pKeyName = vconf_keynode_get_name(key);
+    const char* pKeyName = VELTChangedKeyName(key, "key||data - NULL.", "pKeyName - NULL !!!", false);
     if (pKeyName == nullptr) {
-        VELT_LOGE("pKeyName - NULL !!!");
         return;
     }
     CZQHelperImp* pThis = GetInstance();
