@@ -4,6 +4,7 @@
 
 #include <VELTHttpEngine.h>
 #include <VELTInternalRestMgr.h>
+#include <VELTOwnRequests.h>
 
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -95,6 +96,38 @@ TEST_F(InternalRestMgrTest, FailuresReachTheCallbackToo)
     EXPECT_EQ(answer["rsp"]["stat"], "fail");
     EXPECT_EQ(answer["rsp"]["status"], static_cast<int>(CURLE_COULDNT_CONNECT));
     EXPECT_TRUE(LogContains("vdcurl is error, Error code: 7,MESSAGE: "));
+}
+
+// The library's own callers get their reply with the context they sent it
+// with: two requests in flight at once, each answered to its own.
+TEST_F(InternalRestMgrTest, OwnRequestsRepliesCarryTheirContext)
+{
+    struct Inbox {
+        std::mutex mutex;
+        std::vector<std::string> replies;
+    } first, second;
+    const VELTReplyFunction keep = [](void* pContext, const std::string& strReply) {
+        Inbox* inbox = static_cast<Inbox*>(pContext);
+        std::lock_guard<std::mutex> lock(inbox->mutex);
+        inbox->replies.push_back(strReply);
+    };
+    veltemu::EmuHttpReply slow;
+    slow.body = "\"slow\"";
+    slow.delayMs = 300;
+    veltemu::EmuHttpReply quick;
+    quick.body = "\"quick\"";
+    m_server.SetRoutes({{"GET", "/slow", false, slow}, {"GET", "/quick", false, quick}});
+    ASSERT_EQ(VELTSendOwnRequest(Params("/slow"), keep, &first), "success");
+    ASSERT_EQ(VELTSendOwnRequest(Params("/quick"), keep, &second), "success");
+    for (Inbox* inbox : {&first, &second}) {
+        ASSERT_TRUE(velttest::WaitFor([inbox] {
+            std::lock_guard<std::mutex> lock(inbox->mutex);
+            return !inbox->replies.empty();
+        }));
+    }
+    EXPECT_EQ(velttest::ParseJson(first.replies.at(0))["rsp"]["data"], "slow");
+    EXPECT_EQ(velttest::ParseJson(second.replies.at(0))["rsp"]["data"], "quick");
+    EXPECT_EQ(first.replies.size() + second.replies.size(), 2u);
 }
 
 TEST_F(InternalRestMgrTest, SendAnswers)

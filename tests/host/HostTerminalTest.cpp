@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -87,7 +88,27 @@ protected:
         return true;
     }
 
-    void Type(const std::string& keys) { ASSERT_EQ(write(m_fd, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
+    // Keys go in only while the host's line editor reads the terminal (raw
+    // mode): typed between two lines, in the terminal's line mode, Ctrl-D
+    // would be taken by the terminal itself instead of reaching the editor.
+    void Type(const std::string& keys)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBoundMs);
+        termios mode{};
+        while (tcgetattr(m_fd, &mode) == 0 && (mode.c_lflag & ICANON) != 0 &&
+               std::chrono::steady_clock::now() < end) {
+            pollfd fd{m_fd, POLLIN, 0};
+            char buffer[4096];
+            if (poll(&fd, 1, 10) > 0) {
+                const ssize_t got = read(m_fd, buffer, sizeof(buffer));  // keeps the terminal drained
+                if (got > 0) {
+                    m_seen.append(buffer, static_cast<std::size_t>(got));
+                }
+            }
+        }
+        ASSERT_EQ(mode.c_lflag & ICANON, 0u) << "the host never read the terminal in raw mode";
+        ASSERT_EQ(write(m_fd, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    }
 
     int WaitForExit()
     {

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <mutex>
 
-#include "VELTEventForwarder.h"
 #include "VELTHttpHeaders.h"
 #include "VELTHttpLimits.h"
 #include "VELTHttpResponse.h"
