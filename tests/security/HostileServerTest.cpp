@@ -23,6 +23,20 @@
 namespace velttest {
 namespace {
 
+// The thread sanitizer keeps shadow memory for every byte the process
+// touches, several times its size: resident memory grows that much more.
+#if defined(__SANITIZE_THREAD__)
+const long kResidentGrowth = 4;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+const long kResidentGrowth = 4;
+#else
+const long kResidentGrowth = 1;
+#endif
+#else
+const long kResidentGrowth = 1;
+#endif
+
 // A server that answers every connection with a header block announcing a
 // large body, sends nBurst bytes of it at once, then one byte per interval
 // (or nothing more: interval 0) until the client goes.
@@ -187,7 +201,7 @@ TEST_F(HostileServerTest, InFlightCapsKeepOtherApplicationsServed)
     ASSERT_TRUE(m_events.WaitForCount("RestResponse", nBefore + 1));
     EXPECT_EQ(m_events.Events().back()["rsp"]["status"], 200);
     // 16 bodies of 1 MB, not 300.
-    EXPECT_LT(ResidentKiB() - before, 100 * 1024);
+    EXPECT_LT(ResidentKiB() - before, 100 * 1024 * kResidentGrowth);
 }
 
 }  // namespace

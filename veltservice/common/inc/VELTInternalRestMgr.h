@@ -52,7 +52,7 @@ public:
 private:
     CVELTInternalRestMgr();
 
-    std::string m_Send(const Json::Value& params, void (*callback)(std::string),
+    VELT_LOCAL std::string m_Send(const Json::Value& params, void (*callback)(std::string),
                        void (*pfnReply)(void* pContext, const std::string& strReply), void* pContext);
 
     std::unique_ptr<CVELTHttpEngine> m_pEngine;

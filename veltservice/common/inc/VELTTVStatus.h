@@ -47,7 +47,7 @@ public:
     void InitMSOAPI();
 
     // Formats a UTC offset in seconds as "+HHMM" / "-HHMM".
-    static std::string FormatTimeOffset(long nOffsetSeconds);
+    VELT_LOCAL static std::string FormatTimeOffset(long nOffsetSeconds);
 
     static void m_SystemKeyCB(keynode_t* keynode, void* userdata);
 
@@ -57,7 +57,7 @@ private:
     void m_GetRemoteContentMSOAPI();
     void m_RegisterKeyChange();
     // A string member of the operator configuration, or empty.
-    std::string m_ConfigString(const char* strMember, const char* strLogName);
+    VELT_LOCAL std::string m_ConfigString(const char* strMember, const char* strLogName);
 
     Json::Value m_RemoteContentConfig;
     std::mutex m_mutex;

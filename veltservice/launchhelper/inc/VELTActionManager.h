@@ -38,7 +38,7 @@ public:
 
 private:
     // The platform's answer, or 1 for an unknown launch type.
-    int m_launchBy(const std::string& launchType, const std::string& appId, const std::string& callerId,
+    VELT_LOCAL int m_launchBy(const std::string& launchType, const std::string& appId, const std::string& callerId,
                    const std::string& payload, const std::string& contentId, const CVELTLaunchHelper& helper);
     void m_PrepareAppIdST(const std::string& appId, int type, was_app_id_s& st);
 };

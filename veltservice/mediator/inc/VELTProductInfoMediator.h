@@ -64,7 +64,7 @@ private:
     Json::Value m_GetIOTDeviceInfo(action& act);
     Json::Value m_GetSerialNumber(action& act);
 
-    Json::Value m_ConfigListenerRequest(action& act, bool bAdd);
+    VELT_LOCAL Json::Value m_ConfigListenerRequest(action& act, bool bAdd);
 
     std::map<std::string, std::function<Json::Value(action&)>> m_HandlerMap;
     CVELTCreateMessage m_Message;

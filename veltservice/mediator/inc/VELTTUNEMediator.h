@@ -37,7 +37,7 @@ public:
 private:
     CVELTTuneMediator();
 
-    bool m_setPowerState(int nState, int nForce);
+    VELT_LOCAL bool m_setPowerState(int nState, int nForce);
 };
 
 #endif

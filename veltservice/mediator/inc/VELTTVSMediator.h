@@ -68,8 +68,8 @@ private:
 
     bool m_initSourceVconf();
     // Reads one fetched tag into result under its decimal name.
-    void m_readTag(const TCServiceData& data, int nTag, Json::Value& result);
-    Json::Value m_answerFindService(const Json::Value& params);
+    VELT_LOCAL void m_readTag(const TCServiceData& data, int nTag, Json::Value& result);
+    VELT_LOCAL Json::Value m_answerFindService(const Json::Value& params);
 
     // Row: PL value, then ESource.
     static const int m_stSourceTable[][2];

@@ -38,8 +38,8 @@ public:
     size_t QueuedTasks();
 
 private:
-    void m_StartWorker(void (CVELTThreadPool::*body)());
-    void m_WorkerLeft();
+    VELT_LOCAL void m_StartWorker(void (CVELTThreadPool::*body)());
+    VELT_LOCAL void m_WorkerLeft();
 
     std::vector<std::thread> m_vThreadPool;
     std::deque<std::function<void()>> m_qTasks;

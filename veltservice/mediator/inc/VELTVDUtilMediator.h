@@ -37,7 +37,7 @@ public:
 private:
     CVELTVDUtilMediator();
 
-    Json::Value m_IsAvailableAddToHome(const Json::Value& params);
+    VELT_LOCAL Json::Value m_IsAvailableAddToHome(const Json::Value& params);
 
     std::map<std::string, int32_t> m_mapConnectCount;
     std::mutex m_mapConnectCountMutex;

@@ -27,13 +27,13 @@ private:
     CVELTVanticMediator();
 
     // Each answers the "rsp" of one operation for the app's request text.
-    Json::Value m_GetRemoteContentConfig(const std::string& strParam);
-    Json::Value m_GetFullChannelList(const std::string& strParam);
-    Json::Value m_GetTunableChannelList(const std::string& strParam);
-    Json::Value m_MakeTVChannelData(const std::string& strParam);
-    Json::Value m_GetServiceIdFromOnTVProviderAndService(const std::string& strParam);
-    Json::Value m_GetTCServiceIdByProgramSourceID(const std::string& strParam);
-    Json::Value m_SetDeepLink(const std::string& strParam);
+    VELT_LOCAL Json::Value m_GetRemoteContentConfig(const std::string& strParam);
+    VELT_LOCAL Json::Value m_GetFullChannelList(const std::string& strParam);
+    VELT_LOCAL Json::Value m_GetTunableChannelList(const std::string& strParam);
+    VELT_LOCAL Json::Value m_MakeTVChannelData(const std::string& strParam);
+    VELT_LOCAL Json::Value m_GetServiceIdFromOnTVProviderAndService(const std::string& strParam);
+    VELT_LOCAL Json::Value m_GetTCServiceIdByProgramSourceID(const std::string& strParam);
+    VELT_LOCAL Json::Value m_SetDeepLink(const std::string& strParam);
 
     std::mutex m_BuildMutex;
 };
@@ -52,8 +52,8 @@ VELT_API std::string GetChannelNumber(Json::Value& channel);
 VELT_API void GetDVBEpgTunAble(Json::Value& in, Json::Value& out);
 // Builds the channel list and stores it as g_TVChannelData, replacing what was there.
 VELT_API void makeTVChannelData();
-// The stored channel list text; empty until built.
-VELT_API std::string TVChannelData();
+// The stored channel list text; empty until built. The library's own.
+VELT_LOCAL std::string TVChannelData();
 
 }  // namespace VELTVantic
 

@@ -79,36 +79,41 @@ Json::Value CVELTVDUtilMediator::CallVDUtilAPI(action& act)
     VELT_LOGI("CVELTVDUtilMediator func = %s", strFunc.c_str());
     const Json::Value& jsonParams = getMemberValue(jsonRequest, "params");
 
-    using Operation = VELTOperation<Json::Value (*)(CVELTVDUtilMediator&, const action&, const Json::Value&)>;
-    // In the order the operation name is compared; the line each logs at its end, if any.
-    static const Operation kOperations[] = {
+    using Handler = Json::Value (*)(CVELTVDUtilMediator&, const action&, const Json::Value&);
+    // In the order the operation name is compared, with the line each logs at its end, if any.
+    static const struct {
+        const char* szFunc;
+        Handler handler;
+        const char* szEndLine;
+    } kOperations[] = {
         {"IsAvailableAddToHome",
          [](CVELTVDUtilMediator& self, const action&, const Json::Value& params) {
              return self.m_IsAvailableAddToHome(params);
-         }},
+         },
+         nullptr},
         {"DeleteCaptureFile",
          [](CVELTVDUtilMediator& self, const action&, const Json::Value& params) {
              return Json::Value(self.m_DeleteCaptureFile(params));
-         }},
+         },
+         "[DeleteCaptureFile] !!!!!! END --"},
         {"GetRerivudoVersion",
          [](CVELTVDUtilMediator& self, const action&, const Json::Value&) {
              return Json::Value(self.m_GetRerivudoVersion());
-         }},
+         },
+         "[GetRerivudoVersion] !!!!!! END --"},
         {"GetRerivudoConnectCount",
          [](CVELTVDUtilMediator& self, const action& act, const Json::Value&) {
              return Json::Value(self.m_GetRerivudoConnectCount(act.strCaller));
-         }},
+         },
+         "[GetRerivudoConnectCount] !!!!!! END --"},
     };
-    static const char* const kEndLines[] = {nullptr, "[DeleteCaptureFile] !!!!!! END --",
-                                            "[GetRerivudoVersion] !!!!!! END --",
-                                            "[GetRerivudoConnectCount] !!!!!! END --"};
-    const Operation* operation = VELTFindOperation(kOperations, strFunc);
+    const auto* operation = VELTFindOperation(kOperations, strFunc);
     if (operation == nullptr) {
         return Json::Value();
     }
     Json::Value jsonResult = Envelope(strFunc, operation->handler(*this, act, jsonParams));
-    if (const char* szEnd = kEndLines[operation - kOperations]) {
-        VELT_LOGI("%s", szEnd);
+    if (operation->szEndLine != nullptr) {
+        VELT_LOGI("%s", operation->szEndLine);
     }
     return jsonResult;
 }

@@ -23,7 +23,7 @@ private:
     bool m_SetChannelServiceIdByProgramSourceId(const std::string& programSourceId);
     bool m_SetChannel(unsigned long long serviceId);
     // Brings the TV mode to the operator configuration's antenna and service mode.
-    void m_SyncTvMode();
+    VELT_LOCAL void m_SyncTvMode();
 };
 
 #endif

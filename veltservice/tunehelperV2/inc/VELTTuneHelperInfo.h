@@ -62,12 +62,12 @@ public:
     // Major and minor of a channel number ("7", "7-2"; a third piece is
     // ignored). False when a piece is not a decimal number of 0 .. 65535, the
     // range the TV service and the remote keep channel numbers in.
-    static bool SplitChannelNumber(const std::string& channelNumber, int& major, int& minor);
+    VELT_LOCAL static bool SplitChannelNumber(const std::string& channelNumber, int& major, int& minor);
 
 private:
     // An integer member of the configuration's "config"; -1 when unreadable.
-    int m_ConfigInt(const char* key);
-    bool m_LaunchTVViewerWith(const char* bundleKey, const std::string& value);
+    VELT_LOCAL int m_ConfigInt(const char* key);
+    VELT_LOCAL bool m_LaunchTVViewerWith(const char* bundleKey, const std::string& value);
 };
 
 #endif

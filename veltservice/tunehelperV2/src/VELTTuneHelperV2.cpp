@@ -37,18 +37,20 @@ Json::Value CVELTTuneHelperV2::CallAPI(action& act)
     std::lock_guard<std::mutex> lock(m_RequestMutex);
     Json::Value jsonResult(Json::objectValue);
     const Json::Value& params = getMemberValue(jsonRequest, "params");
-    using Operation = VELTOperation<Json::Value (CVELTTuneHelperV2::*)(const Json::Value&)>;
-    // In the order the operation name is compared; each logs the name it checks with.
-    static const Operation kOperations[] = {
-        {"setChannel", &CVELTTuneHelperV2::m_checkTuneParameter},
-        {"setZaplineChannel", &CVELTTuneHelperV2::m_checkZaplineParameter},
+    // In the order the operation name is compared; each logs its line first.
+    static const struct {
+        const char* szFunc;
+        Json::Value (CVELTTuneHelperV2::*handler)(const Json::Value&);
+        const char* szLine;
+    } kOperations[] = {
+        {"setChannel", &CVELTTuneHelperV2::m_checkTuneParameter, "setChannel"},
+        {"setZaplineChannel", &CVELTTuneHelperV2::m_checkZaplineParameter, "m_checkZaplineParameter"},
     };
-    static const char* const kLogged[] = {"setChannel", "m_checkZaplineParameter"};
-    const Operation* operation = params.isObject() ? VELTFindOperation(kOperations, strFunc) : nullptr;
+    const auto* operation = params.isObject() ? VELTFindOperation(kOperations, strFunc) : nullptr;
     if (!params.isObject()) {
         jsonResult["rsp"] = "param error";
     } else if (operation != nullptr) {
-        VELT_LOGI("%s", kLogged[operation - kOperations]);
+        VELT_LOGI("%s", operation->szLine);
         jsonResult = (this->*operation->handler)(params);
     } else {
         jsonResult["rsp"] = "function is error";

@@ -49,11 +49,11 @@ public:
 private:
     CZQHelper();
 
-    void m_makeFuncMap();
+    VELT_LOCAL void m_makeFuncMap();
     void m_startDataRefreshTimer(int nInterval, bool bRestart);
     void m_getMVPDChannelList(const std::string& strIpControl, const std::string& strProvider);
     // The operator box's answer, on the internal manager's worker.
-    void m_takeMVPDList(const std::string& strText);
+    VELT_LOCAL void m_takeMVPDList(const std::string& strText);
 
     // Operator configuration, read afresh for every list.
     Json::Value m_GetMsoConfig();

@@ -64,7 +64,7 @@ private:
     void m_initChannelMap();
     void m_requestMVPDChList();
     // The operator box's answer, on the internal manager's worker.
-    void m_takeMVPDList(const std::string& strText);
+    VELT_LOCAL void m_takeMVPDList(const std::string& strText);
     void m_startResetCachedataTimer(int nInterval, bool bRestart);
     void m_startDataRefreshTimer(int nInterval, bool bRestart);
     void m_launchBridgeApp();
@@ -73,9 +73,9 @@ private:
         std::string strDeviceType;
         int32_t nSelectedSource;
     };
-    ZQSettingsSnapshot m_settingsSnapshot();
+    VELT_LOCAL ZQSettingsSnapshot m_settingsSnapshot();
     // Builds m_curChannelList; both list mutexes are held.
-    void m_buildChannelListLocked(const ZQSettingsSnapshot& settings);
+    VELT_LOCAL void m_buildChannelListLocked(const ZQSettingsSnapshot& settings);
 
     std::map<std::string, ZQFunction> m_funcMap;
     std::atomic<bool> m_bMakeFuncMap{false};
