@@ -50,7 +50,7 @@ bool LoadTv(const std::string& country, std::string* error)
     return BenchLoadTv(profile, error);
 }
 
-void BM_BuildList(benchmark::State& state, EZQListKind kind, const std::string& country)
+void BM_BuildList(benchmark::State& state, EVELTReceiveType kind, const std::string& country)
 {
     std::string error;
     if (!LoadTv(country, &error)) {
@@ -100,10 +100,10 @@ void Measured(benchmark::internal::Benchmark* bench)
 }
 
 BENCHMARK(BM_ParseListText)->Apply(Measured);
-BENCHMARK_CAPTURE(BM_BuildList, RF_US, EZQListKind::RF, "US")->Apply(Measured);
-BENCHMARK_CAPTURE(BM_BuildList, MBR_US, EZQListKind::MBR, "US")->Apply(Measured);
-BENCHMARK_CAPTURE(BM_BuildList, RF_DE, EZQListKind::RF, "DE")->Apply(Measured);
-BENCHMARK_CAPTURE(BM_BuildList, MBR_DE, EZQListKind::MBR, "DE")->Apply(Measured);
+BENCHMARK_CAPTURE(BM_BuildList, RF_US, EVELTReceiveType::RF, "US")->Apply(Measured);
+BENCHMARK_CAPTURE(BM_BuildList, MBR_US, EVELTReceiveType::MBR, "US")->Apply(Measured);
+BENCHMARK_CAPTURE(BM_BuildList, RF_DE, EVELTReceiveType::RF, "DE")->Apply(Measured);
+BENCHMARK_CAPTURE(BM_BuildList, MBR_DE, EVELTReceiveType::MBR, "DE")->Apply(Measured);
 
 }  // namespace
 

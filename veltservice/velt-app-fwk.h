@@ -1,26 +1,21 @@
-// Everything the library offers its host.
+// Everything the library offers its host: its public API, and nothing of libcurl
+// or libevent.
 #ifndef VELT_APP_FWK_H
 #define VELT_APP_FWK_H
 
 #include "VELTAULMediator.h"
 #include "VELTAction.h"
 #include "VELTActionManager.h"
-#include "VELTAppRecord.h"
-#include "VELTChannelRequests.h"
 #include "VELTCommonUtil.h"
 #include "VELTCreateMessage.h"
 #include "VELTDeviceMediator.h"
-#include "VELTEnvelope.h"
 #include "VELTEventForwarder.h"
-#include "VELTHttpEngine.h"
+#include "VELTExport.h"
 #include "VELTHttpRequest.h"
 #include "VELTInterfaceWrapper.h"
 #include "VELTInternalRestMgr.h"
 #include "VELTJsonAccessor.h"
-#include "VELTJsonText.h"
-#include "VELTLaunchBundle.h"
 #include "VELTLaunchHelper.h"
-#include "VELTLaunchResult.h"
 #include "VELTLog.h"
 #include "VELTMBRTune.h"
 #include "VELTMVPDTune.h"
@@ -44,7 +39,6 @@
 #include "VELTVanticMediator.h"
 #include "VELTVconfMediator.h"
 #include "VELTZaplineTune.h"
-#include "ZQChannelList.h"
 #include "ZQHelper.h"
 #include "ZQHelperImp.h"
 

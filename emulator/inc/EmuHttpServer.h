@@ -9,6 +9,8 @@
 
 #include <json/json.h>
 
+#include "EmuHttpReply.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -17,22 +19,6 @@
 #include <vector>
 
 namespace veltemu {
-
-using EmuHttpHeaders = std::vector<std::pair<std::string, std::string>>;
-
-// What a route answers.
-struct EmuHttpReply {
-    int status = 200;
-    std::string reason;          // empty: the usual phrase for the status
-    EmuHttpHeaders headers;      // added in order; a Content-Type here wins
-    std::string body;
-    std::string contentType;     // used when headers name no Content-Type; may be empty
-    std::size_t bodyBytes = 0;   // > 0: the body is body (or "x") repeated to exactly this size
-    int delayMs = 0;             // waits on a loop timer, never blocking other connections
-    bool neverAnswer = false;    // keeps the request open until the client gives up
-    std::string raw;             // non-empty: these bytes are the whole reply, then the
-                                 // connection closes (for replies evhttp would not write)
-};
 
 struct EmuHttpRoute {
     std::string method;  // "GET", "POST", ...; empty matches any method

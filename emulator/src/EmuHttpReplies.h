@@ -3,7 +3,7 @@
 #ifndef VELT_EMULATOR_EMU_HTTP_REPLIES_H
 #define VELT_EMULATOR_EMU_HTTP_REPLIES_H
 
-#include "EmuHttpServer.h"
+#include "EmuHttpReply.h"
 
 #include <event2/http.h>
 

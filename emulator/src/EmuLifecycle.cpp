@@ -2,7 +2,6 @@
 #include "EmuLifecycle.h"
 
 #include "EmuLog.h"
-#include "EmuWorker.h"
 #include "VirtualTV.h"
 
 #include <cstdlib>
@@ -12,9 +11,14 @@
 namespace veltemu {
 namespace {
 
+struct StopOfWorker {
+    void (*stop)(void*);
+    void* worker;
+};
+
 struct Workers {
     std::mutex mutex;
-    std::vector<EmuWorker*> list;
+    std::vector<StopOfWorker> list;
     std::vector<void (*)()> steps;
 };
 
@@ -34,11 +38,11 @@ void EmuThreadStarting()
     std::call_once(once, [] { std::atexit(ShutdownAtExit); });
 }
 
-void EmuRegisterWorker(EmuWorker* worker)
+void EmuRegisterWorker(void (*stop)(void* worker), void* worker)
 {
     Workers& workers = TheWorkers();
     std::lock_guard<std::mutex> lock(workers.mutex);
-    workers.list.push_back(worker);
+    workers.list.push_back({stop, worker});
 }
 
 void EmuRegisterShutdownStep(void (*step)())
@@ -50,7 +54,7 @@ void EmuRegisterShutdownStep(void (*step)())
 
 void Shutdown()
 {
-    std::vector<EmuWorker*> list;
+    std::vector<StopOfWorker> list;
     std::vector<void (*)()> steps;
     {
         Workers& workers = TheWorkers();
@@ -61,8 +65,8 @@ void Shutdown()
     for (void (*step)() : steps) {
         step();
     }
-    for (EmuWorker* worker : list) {
-        worker->Stop();
+    for (const StopOfWorker& entry : list) {
+        entry.stop(entry.worker);
     }
     EmuLogStop();
 }

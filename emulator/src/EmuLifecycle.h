@@ -7,13 +7,12 @@
 
 namespace veltemu {
 
-class EmuWorker;
-
 // Called by whoever starts a thread; registers the exit handler once. Any thread.
 void EmuThreadStarting();
 
-// Workers stopped by Shutdown, in registration order. Any thread.
-void EmuRegisterWorker(EmuWorker* worker);
+// Workers stopped by Shutdown after the shutdown steps, in registration
+// order: stop(worker) is called once. Any thread.
+void EmuRegisterWorker(void (*stop)(void* worker), void* worker);
 
 // Functions Shutdown calls before it stops the workers (local servers), in
 // registration order. Any thread.

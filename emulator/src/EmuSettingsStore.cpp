@@ -8,7 +8,7 @@
 
 #include "EmuCallLog.h"
 #include "EmuNotifications.h"
-#include "EmuPlaceholders.h"
+#include "EmuPlaceholderText.h"
 #include "EmuSection.h"
 #include "EmuValidate.h"
 

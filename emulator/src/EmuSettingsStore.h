@@ -27,7 +27,7 @@ void EmuSettingRecordFailedSet(const char* key, const EmuSetting& value, int cod
 int EmuSettingNotify(const char* key, vconf_callback_fn cb, void* userData);
 int EmuSettingIgnore(const char* key, vconf_callback_fn cb);
 // Re-expands the profile's string values that name a placeholder
-// (EmuPlaceholders.h); keys whose value changes notify their subscribers.
+// (EmuPlaceholderText.h); keys whose value changes notify their subscribers.
 void EmuSettingsExpandPlaceholders();
 
 }  // namespace veltemu

@@ -9,7 +9,7 @@ namespace veltemu {
 
 EmuWorker::EmuWorker(std::string name) : m_strName(std::move(name))
 {
-    EmuRegisterWorker(this);
+    EmuRegisterWorker([](void* worker) { static_cast<EmuWorker*>(worker)->Stop(); }, this);
 }
 
 bool EmuWorker::Post(std::function<void()> task)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <curl/curl.h>
+
 #include <VELTHttpResponse.h>
 #include <VirtualTV.h>
 
@@ -91,7 +93,7 @@ TEST_F(HttpResponseTest, TransferErrorShape)
     const std::string url = "api/x", id = "7", empty, full = "http://127.0.0.1:1/api/x", reason = "OK";
     const Json::Value headers;
     const VELTResponseInput input{url, id, empty, empty, full, 200, reason, headers};
-    const Json::Value rsp = VELTComposeResponse(input, CURLE_OPERATION_TIMEDOUT, true)["rsp"];
+    const Json::Value rsp = VELTComposeResponse(input, CURLE_OPERATION_TIMEDOUT, "curl is error, Error code: %d, MESSAGE: %s")["rsp"];
     EXPECT_EQ(rsp["status"], 28);
     EXPECT_EQ(rsp["stat"], "fail");
     EXPECT_EQ(rsp["reason"], curl_easy_strerror(CURLE_OPERATION_TIMEDOUT));

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <curl/curl.h>
+
+#include <VELTHttpEngine.h>
 #include <VELTInternalRestMgr.h>
+#include <VELTOwnRequests.h>
 
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -94,6 +98,38 @@ TEST_F(InternalRestMgrTest, FailuresReachTheCallbackToo)
     EXPECT_TRUE(LogContains("vdcurl is error, Error code: 7,MESSAGE: "));
 }
 
+// The library's own callers get their reply with the context they sent it
+// with: two requests in flight at once, each answered to its own.
+TEST_F(InternalRestMgrTest, OwnRequestsRepliesCarryTheirContext)
+{
+    struct Inbox {
+        std::mutex mutex;
+        std::vector<std::string> replies;
+    } first, second;
+    const VELTReplyFunction keep = [](void* pContext, const std::string& strReply) {
+        Inbox* inbox = static_cast<Inbox*>(pContext);
+        std::lock_guard<std::mutex> lock(inbox->mutex);
+        inbox->replies.push_back(strReply);
+    };
+    veltemu::EmuHttpReply slow;
+    slow.body = "\"slow\"";
+    slow.delayMs = 300;
+    veltemu::EmuHttpReply quick;
+    quick.body = "\"quick\"";
+    m_server.SetRoutes({{"GET", "/slow", false, slow}, {"GET", "/quick", false, quick}});
+    ASSERT_EQ(VELTSendOwnRequest(Params("/slow"), keep, &first), "success");
+    ASSERT_EQ(VELTSendOwnRequest(Params("/quick"), keep, &second), "success");
+    for (Inbox* inbox : {&first, &second}) {
+        ASSERT_TRUE(velttest::WaitFor([inbox] {
+            std::lock_guard<std::mutex> lock(inbox->mutex);
+            return !inbox->replies.empty();
+        }));
+    }
+    EXPECT_EQ(velttest::ParseJson(first.replies.at(0))["rsp"]["data"], "slow");
+    EXPECT_EQ(velttest::ParseJson(second.replies.at(0))["rsp"]["data"], "quick");
+    EXPECT_EQ(first.replies.size() + second.replies.size(), 2u);
+}
+
 TEST_F(InternalRestMgrTest, SendAnswers)
 {
     EXPECT_EQ(Mgr()->Send(velttest::ParseJson(R"({"Method": "GET"})"), OnReply), "error");
@@ -135,8 +171,20 @@ TEST_F(InternalRestMgrTest, KeyPathHeadersUseTheLowerCasePsidOnly)
 
 namespace {
 
-// An engine of the test's own, since the singletons live for the whole program.
-class OwnEngine : public CVELTHttpEngine<stVeltHttpRequest> {};
+// An engine of the test's own, set up as the library's own one, since the
+// singletons live for the whole program.
+const VELTHttpEngineConfig kOwnEngine = {"CVELTInternalRestMgr",        false, false, false, false,
+                                         VELTStatusLineRule::Http1Only, "vdcurl is error, Error code: %d,MESSAGE: %s"};
+
+// A record in the test engine's hands; its reply goes to the record's callback.
+class RecordJob : public CVELTHttpJob {
+public:
+    explicit RecordJob(stVeltHttpRequest* req) : CVELTHttpJob(VELTFieldsOf(*req), VELTKeyOf(*req), 60), m_record(req) {}
+    void Deliver(const Json::Value& root) override { m_record->pfnCallback(root.toStyledString()); }
+
+private:
+    VELTRecordPtr<stVeltHttpRequest> m_record;
+};
 
 class HttpEngineStopTest : public velttest::NetTest {};
 
@@ -146,18 +194,18 @@ TEST_F(HttpEngineStopTest, StoppingReleasesTransfersInFlightAndRefusesNewOnes)
     silent.neverAnswer = true;
     Route("/", silent);
     {
-        OwnEngine engine;
+        CVELTHttpEngine engine(kOwnEngine);
         auto* req = new stVeltHttpRequest;
         req->strUrl = BaseUrl() + "/stuck";
         req->bSmartTVHeader = false;
         req->pHeaderList = curl_slist_append(nullptr, "X-Held: 1");
         req->pfnCallback = OnReply;
-        ASSERT_TRUE(engine.m_WritePipe(req));
+        ASSERT_TRUE(engine.m_WritePipe(new RecordJob(req)));
         ASSERT_TRUE(m_server.WaitForRequests(1, 10000));
         engine.StopWorker();  // the stuck transfer is dropped and released, without a reply
         auto* late = new stVeltHttpRequest;
         late->strUrl = BaseUrl() + "/late";
-        EXPECT_FALSE(engine.m_WritePipe(late));  // released by the engine
+        EXPECT_FALSE(engine.m_WritePipe(new RecordJob(late)));  // released by the engine
         engine.StopWorker();                     // a second stop does nothing
     }
     std::lock_guard<std::mutex> lock(g_repliesMutex);

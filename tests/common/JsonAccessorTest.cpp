@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <VELTJsonAccessor.h>
+#include <VELTJsonMember.h>
 
 #include "TvTestSupport.h"
 

@@ -2,6 +2,8 @@
 // cancelled answers exactly once, and the worker keeps serving afterwards.
 #include <gtest/gtest.h>
 
+#include <curl/curl.h>
+
 #include <VELTInternalRestMgr.h>
 #include <VELTRestMediator.h>
 

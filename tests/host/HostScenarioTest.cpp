@@ -119,7 +119,7 @@ TEST_F(ScenarioTest, CommandLine)
     const Case cases[] = {
         {{"--help"}, 0, "usage: velt-host"},
         {{"-h"}, 0, "Calls: \"device\", \"vconf\""},
-        {{"--version"}, 0, "velt-host 1."},
+        {{"--version"}, 0, "velt-host 2."},
         {{"--bogus"}, 2, "unknown option --bogus"},
         {{"--profile"}, 2, "--profile needs a value"},
         {{"--profile="}, 2, "--profile needs a value"},

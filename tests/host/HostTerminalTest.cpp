@@ -89,15 +89,31 @@ protected:
         return true;
     }
 
-    // Types once the line editor reads the terminal key by key: it discards
-    // what was typed before it set the terminal so, as a person waits for it.
+    // Keeps the terminal drained: what the host wrote within waitMs goes to m_seen.
+    void Drain(int waitMs)
+    {
+        pollfd fd{m_fd, POLLIN, 0};
+        char buffer[4096];
+        if (poll(&fd, 1, waitMs) > 0) {
+            const ssize_t got = read(m_fd, buffer, sizeof(buffer));
+            if (got > 0) {
+                m_seen.append(buffer, static_cast<std::size_t>(got));
+            }
+        }
+    }
+
+    // Keys go in only while the host's line editor reads the terminal (raw
+    // mode): typed between two lines, in the terminal's line mode, Ctrl-D
+    // would be taken by the terminal itself instead of reaching the editor.
     void Type(const std::string& keys)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBoundMs);
         termios mode{};
-        while (tcgetattr(m_fd, &mode) == 0 && (mode.c_lflag & ICANON) != 0 && std::chrono::steady_clock::now() < end) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        while (tcgetattr(m_fd, &mode) == 0 && (mode.c_lflag & ICANON) != 0 &&
+               std::chrono::steady_clock::now() < end) {
+            Drain(10);
         }
+        ASSERT_EQ(mode.c_lflag & ICANON, 0u) << "the host never read the terminal in raw mode";
         ASSERT_EQ(write(m_fd, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
     }
 
@@ -105,14 +121,7 @@ protected:
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBoundMs);
         while (std::chrono::steady_clock::now() < end) {
-            pollfd fd{m_fd, POLLIN, 0};
-            char buffer[4096];
-            if (poll(&fd, 1, 100) > 0) {
-                const ssize_t got = read(m_fd, buffer, sizeof(buffer));  // keeps the terminal drained
-                if (got > 0) {
-                    m_seen.append(buffer, static_cast<std::size_t>(got));
-                }
-            }
+            Drain(100);
             int status = 0;
             if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
                 m_pid = -1;

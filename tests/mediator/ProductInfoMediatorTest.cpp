@@ -49,14 +49,15 @@ TEST_F(ProductInfoMediatorTest, DispatchesByExactNameOnly)
     EXPECT_EQ(Call(ParseJson(R"({"func": 5})"))["rsp"]["code"], -6);
     EXPECT_EQ(Call(ParseJson(R"([1])"))["rsp"]["code"], -6);
 
-    const size_t nHandlers = Mediator()->m_HandlerCount();
-    EXPECT_EQ(nHandlers, 24u);
-    for (const char* name : {"getduid", "noSuchOperation", "getDuid "}) {
-        SCOPED_TRACE(name);
-        EXPECT_EQ(Call(ParseJson(std::string(R"({"func": ")") + name + "\"}")),
-                  ParseJson(std::string(R"({"rsp": -1, "req": ")") + name + "\"}"));
+    // Twice: a lookup that added an empty handler for an unknown name would
+    // make the second request call it.
+    for (int round = 0; round < 2; ++round) {
+        for (const char* name : {"getduid", "noSuchOperation", "getDuid "}) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(Call(ParseJson(std::string(R"({"func": ")") + name + "\"}")),
+                      ParseJson(std::string(R"({"rsp": -1, "req": ")") + name + "\"}"));
+        }
     }
-    EXPECT_EQ(Mediator()->m_HandlerCount(), nHandlers);
 }
 
 TEST_F(ProductInfoMediatorTest, FixedAnswers)

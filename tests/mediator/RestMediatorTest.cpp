@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <curl/curl.h>
+
 #include <VELTRestMediator.h>
 
 #include <sys/syscall.h>

@@ -3,6 +3,8 @@
 // from the other applications.
 #include <gtest/gtest.h>
 
+#include <curl/curl.h>
+
 #include <EntryPoints.h>
 
 #include <arpa/inet.h>
@@ -20,6 +22,20 @@
 
 namespace velttest {
 namespace {
+
+// The thread sanitizer keeps shadow memory for every byte the process
+// touches, several times its size: resident memory grows that much more.
+#if defined(__SANITIZE_THREAD__)
+const long kResidentGrowth = 4;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+const long kResidentGrowth = 4;
+#else
+const long kResidentGrowth = 1;
+#endif
+#else
+const long kResidentGrowth = 1;
+#endif
 
 // A server that answers every connection with a header block announcing a
 // large body, sends nBurst bytes of it at once, then one byte per interval
@@ -184,12 +200,8 @@ TEST_F(HostileServerTest, InFlightCapsKeepOtherApplicationsServed)
     ASSERT_EQ(Send(BaseUrl() + "/other", "org.example.victim"), "success");
     ASSERT_TRUE(m_events.WaitForCount("RestResponse", nBefore + 1));
     EXPECT_EQ(m_events.Events().back()["rsp"]["status"], 200);
-    // 16 bodies of 1 MB, not 300 (sanitizers keep shadow memory of their own).
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-    EXPECT_LT(ResidentKiB() - before, 100 * 1024);
-#else
-    (void)before;
-#endif
+    // 16 bodies of 1 MB, not 300.
+    EXPECT_LT(ResidentKiB() - before, 100 * 1024 * kResidentGrowth);
 }
 
 }  // namespace

@@ -64,12 +64,17 @@ TEST_F(ZQHelperImpTest, AnswersEveryRequestShape)
 TEST_F(ZQHelperImpTest, RefreshIntervalOnlyGrows)
 {
     Start(ZQProfile("US", "", 0, "ANT"));
-    const int32_t before = Helper()->m_RefreshInterval();
+    // The preview refresh re-arms itself with the interval it holds.
+    const auto nLongRefreshes = [this] {
+        CZQHelperImp::m_PreviewDataRefreshCB(Helper());
+        return LogCount("Set Timer interval : 7200000");
+    };
     Call(R"({"func": "setRefreshInterval", "params": {"interval": 1800000}})");
     Call(R"({"func": "setRefreshInterval", "params": {}})");
-    EXPECT_EQ(Helper()->m_RefreshInterval(), before);
+    EXPECT_EQ(nLongRefreshes(), 0);
+    EXPECT_TRUE(LogContains("Set Timer interval : 3600000"));
     Call(R"({"func": "setRefreshInterval", "params": {"interval": 7200000}})");
-    EXPECT_EQ(Helper()->m_RefreshInterval(), 7200000);
+    EXPECT_EQ(nLongRefreshes(), 1);
 }
 
 TEST_F(ZQHelperImpTest, ListOfEachSourceKind)
@@ -132,11 +137,11 @@ TEST_F(ZQHelperImpTest, SettingChangesRebuildOnceAfterTheLast)
         Merge(ParseJson(std::string(R"({"settings": {"db/mw/mso_config": ")") + value + "\"}}"));
         ASSERT_TRUE(veltemu::WaitNotificationsIdle(10000));
     }
-    EXPECT_NE(Helper()->m_ResetCacheTimerId(), -100);
+    EXPECT_EQ(LogCount("m_ResetCachedataCB("), 0);  // pending
     EXPECT_EQ(ChList(), ParseJson(R"(["4-1", "7-1", "9-1"])"));  // not rebuilt yet
     EXPECT_EQ(LogCount("Set new Timer, m_nTimerIdResetCacheData("), 3);
 
-    ASSERT_TRUE(velttest::WaitFor([] { return Helper()->m_ResetCacheTimerId() == -100; }, 30000));
+    ASSERT_TRUE(velttest::WaitFor([this] { return LogCount("m_ResetCachedataCB(") == 1; }, 30000));
     EXPECT_EQ(ChList(), ParseJson(R"(["4-1", "", "7-1", "9-1"])"));
     EXPECT_EQ(LogCount("m_ResetCachedataCB("), 1);
 }

@@ -83,18 +83,17 @@ TEST_F(ZQHelperTest, RefreshTimerStartsOnceAndFires)
 {
     LoadProfile(ZQProfile("US", "", 0, "ANT"));
     Helper()->InitializeZQHelper();
-    const int nPending = Helper()->m_RefreshTimerId();
-    ASSERT_NE(nPending, -100);
+    ASSERT_EQ(LogCount("Set new Timer, m_nTimerIdDataRefresh("), 1);
     Helper()->InitializeZQHelper();  // a pending refresh is not restarted
-    EXPECT_EQ(Helper()->m_RefreshTimerId(), nPending);
     EXPECT_TRUE(LogContains("Timer is already working. m_nTimerIdDataRefresh("));
 
     // A channel search asks for a refresh too, without postponing this one.
     EXPECT_EQ(CZQHelper::TVChChangeCB(SIGNAL_SEARCH_CHANNEL_DONE, 1, 0, nullptr, nullptr), 1);
-    EXPECT_EQ(Helper()->m_RefreshTimerId(), nPending);
+    EXPECT_EQ(LogCount("Set new Timer, m_nTimerIdDataRefresh("), 1);
 
-    ASSERT_TRUE(velttest::WaitFor([] { return Helper()->m_RefreshTimerId() == -100; }, 30000));
-    EXPECT_TRUE(velttest::WaitFor([this] { return LogContains("m_curChannelList.size : 3"); }));
+    // The one pending refresh fires and rebuilds the list.
+    ASSERT_TRUE(velttest::WaitFor([this] { return LogContains("m_curChannelList.size : 3"); }, 30000));
+    EXPECT_EQ(LogCount("m_refreshDataCB("), 1);
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 
 #include <string>
 
-bool CheckFileExist(const char* path);
+#include "VELTExport.h"
+
+VELT_API bool CheckFileExist(const char* path);
 // Replaces every occurrence of from, left to right; inserted text is never rescanned.
-void ReplaceStr(std::string& text, const std::string& from, const std::string& to);
+VELT_API void ReplaceStr(std::string& text, const std::string& from, const std::string& to);
 
 #endif

@@ -2,12 +2,14 @@
 #ifndef VELT_COMMON_CREATE_MESSAGE_H
 #define VELT_COMMON_CREATE_MESSAGE_H
 
+#include "VELTExport.h"
+
 #include <json/json.h>
 #include <net_connection.h>
 
 #include <string>
 
-class CVELTCreateMessage {
+class VELT_API CVELTCreateMessage {
 public:
     CVELTCreateMessage();
     virtual ~CVELTCreateMessage();

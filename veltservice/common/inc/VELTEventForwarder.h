@@ -5,9 +5,11 @@
 #ifndef VELT_COMMON_EVENT_FORWARDER_H
 #define VELT_COMMON_EVENT_FORWARDER_H
 
+#include "VELTExport.h"
+
 #include <json/json.h>
 
-class CVELTEventForwarder {
+class VELT_API CVELTEventForwarder {
 public:
     typedef void (*Listener)(const Json::Value& event);
 

@@ -1,15 +1,16 @@
 // Request records of the two HTTP engines. A record is filled on the caller's
 // thread and belongs to the engine's worker once its address is in the pipe.
+// The library releases a record, header list included, once its transfer ends.
 #ifndef VELT_COMMON_HTTP_REQUEST_H
 #define VELT_COMMON_HTTP_REQUEST_H
-
-#include <curl/curl.h>
 
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
+
+// libcurl's header list; the records only hold it, the library builds and frees it.
+struct curl_slist;
 
 // One request of the applications' engine.
 struct stHttpRequest {
@@ -57,41 +58,6 @@ struct stVeltHttpRequest {
     std::vector<std::string> vecHeaders;  // the caller's header lines, as sent
     void (*pfnCallback)(std::string) = nullptr;
     int32_t nReqType = 1;
-};
-
-// Transfers in flight are found by caller and request id: one caller's ids
-// never name another caller's transfers.
-using VELTTransferKey = std::pair<std::string, std::string>;
-
-inline VELTTransferKey VELTKeyOf(const stHttpRequest& req)
-{
-    return {req.strCaller, req.strReqId};
-}
-
-// The library's own requests are never cancelled, and the channel-list
-// helpers all send the same empty id: each transfer is its own key, so that no
-// completion is dropped for sharing an id with another.
-inline VELTTransferKey VELTKeyOf(const stVeltHttpRequest& req)
-{
-    return {std::string(), std::to_string(reinterpret_cast<uintptr_t>(&req))};
-}
-
-// Frees the header list, then the record.
-template <class Record>
-void VELTReleaseRecord(Record* pRecord)
-{
-    if (pRecord == nullptr) {
-        return;
-    }
-    if (pRecord->pHeaderList != nullptr) {
-        curl_slist_free_all(pRecord->pHeaderList);
-    }
-    delete pRecord;
-}
-
-template <class Record>
-struct VELTRecordDeleter {
-    void operator()(Record* pRecord) const { VELTReleaseRecord(pRecord); }
 };
 
 #endif

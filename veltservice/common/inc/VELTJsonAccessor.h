@@ -8,18 +8,16 @@
 
 #include <string>
 
-extern "C" {
-bool getIntData(const Json::Value& value, int* out);
-bool getUIntData(const Json::Value& value, unsigned int* out);
-bool getDoubleData(const Json::Value& value, double* out);
-bool getBoolData(const Json::Value& value, bool* out);
-bool getStringData(const Json::Value& value, std::string* out);
-// True for an object or an array, empty ones included.
-bool getJsonData(const Json::Value& value, Json::Value* out);
-}
+#include "VELTExport.h"
 
-// The named member of an object; a null value for anything that is not an
-// object, where jsoncpp's operator[] would throw.
-const Json::Value& getMemberValue(const Json::Value& object, const char* name);
+extern "C" {
+VELT_API bool getIntData(const Json::Value& value, int* out);
+VELT_API bool getUIntData(const Json::Value& value, unsigned int* out);
+VELT_API bool getDoubleData(const Json::Value& value, double* out);
+VELT_API bool getBoolData(const Json::Value& value, bool* out);
+VELT_API bool getStringData(const Json::Value& value, std::string* out);
+// True for an object or an array, empty ones included.
+VELT_API bool getJsonData(const Json::Value& value, Json::Value* out);
+}
 
 #endif

@@ -8,6 +8,8 @@
 
 #include <dlog.h>
 
+#include "VELTExport.h"
+
 #define VELT_LOG_TAG "rerivudo"
 
 // Base name at compile time, so no per-line work is spent on it.
@@ -15,7 +17,7 @@
 
 // Formats fmt with control characters escaped (\n, \r, \t, \xNN) and hands the
 // line to __dlog_print as "%s: %s(%d) > %s\n". Answers what __dlog_print does.
-int VELTLogWrite(int prio, const char* file, const char* function, int line, const char* fmt, ...)
+VELT_API int VELTLogWrite(int prio, const char* file, const char* function, int line, const char* fmt, ...)
     __attribute__((format(printf, 5, 6)));
 
 #define VELT_LOGI(fmt, ...) VELTLogWrite(DLOG_INFO, VELT_FILE_NAME, __func__, __LINE__, fmt, ##__VA_ARGS__)

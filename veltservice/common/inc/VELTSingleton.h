@@ -4,13 +4,15 @@
 #ifndef VELT_COMMON_SINGLETON_H
 #define VELT_COMMON_SINGLETON_H
 
+#include "VELTExport.h"
+
 #include <atomic>
 #include <mutex>
 
 #include "VELTLog.h"
 
 template <class T>
-class CVELTSingleton {
+class VELT_API CVELTSingleton {
 public:
     static T* GetInstance()
     {

@@ -8,12 +8,14 @@
 #ifndef VELT_COMMON_TVS_PROXY_HOLDER_H
 #define VELT_COMMON_TVS_PROXY_HOLDER_H
 
+#include "VELTExport.h"
+
 #include <TVServiceAPI.h>
 
 #include <mutex>
 #include <string>
 
-class CVELTTVSProxyHolder {
+class VELT_API CVELTTVSProxyHolder {
 public:
     // The first line an owner logs when its main source-control proxy cannot be made.
     explicit CVELTTVSProxyHolder(const char* createSourceFailText);
@@ -29,30 +31,32 @@ public:
     bool m_checkSourceControlproxy();
     bool m_checkServiceNavigationproxy();
     bool m_checkServiceproxy();
+    // What follows is the library's own, shared by the proxies' users.
+
     // The service, source-control and navigation proxies a tune needs, in that
     // order; the first missing one logs its text and the answer is false.
-    bool m_checkTuneProxies(const char* szNoService, const char* szNoSource, const char* szNoNavigation);
+    VELT_LOCAL bool m_checkTuneProxies(const char* szNoService, const char* szNoSource, const char* szNoNavigation);
 
     // The current TV-service source: the source state must read 1 and not
     // SOURCE_STATE_NONE, then the current source must be read.
-    bool m_getCurrentTVSource(ESource& eSource);
+    VELT_LOCAL bool m_getCurrentTVSource(ESource& eSource);
     // Switches to a TV-service source (0 .. 31) with the app id "NoAppId";
     // appId is only logged.
-    bool m_setSourceOnly(ESource eSource, const std::string& appId);
+    VELT_LOCAL bool m_setSourceOnly(ESource eSource, const std::string& appId);
     // The optimum service for a channel number through the working navigation
     // proxy, and its service id (TC_SERVICE_ID_INVALID when the service data
     // holds none). False when the criteria cannot be made, or, with szNotFound
     // logged, when the TV service finds no service.
-    bool m_findOptimumService(int nMajor, int nMinor, const char* szNotFound, TCService& service,
+    VELT_LOCAL bool m_findOptimumService(int nMajor, int nMinor, const char* szNotFound, TCService& service,
                               TCServiceId& serviceId);
     // Sets the TV mode to (antenna, service) when either differs from current;
     // a failure is only logged (it never stops a tune).
-    void m_alignTvMode(const TSTvMode& current, int nAntennaMode, int nServiceMode);
+    VELT_LOCAL void m_alignTvMode(const TSTvMode& current, int nAntennaMode, int nServiceMode);
 
     // Working proxies (null when not made).
-    ISourceControl* m_SourceControl() const;
-    IServiceNavigation* m_ServiceNavigation() const;
-    IService* m_Service() const;
+    VELT_LOCAL ISourceControl* m_SourceControl() const;
+    VELT_LOCAL IServiceNavigation* m_ServiceNavigation() const;
+    VELT_LOCAL IService* m_Service() const;
 
 protected:
     ISourceControl* m_pSourceControl = nullptr;
@@ -63,7 +67,7 @@ protected:
     int m_nWindow = 0;
 
 private:
-    int m_profileOfWindow() const;
+    VELT_LOCAL int m_profileOfWindow() const;
 
     const char* m_pCreateSourceFailText;
     mutable std::mutex m_proxyMutex;

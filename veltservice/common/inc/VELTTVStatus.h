@@ -5,6 +5,8 @@
 #ifndef VELT_COMMON_TV_STATUS_H
 #define VELT_COMMON_TV_STATUS_H
 
+#include "VELTExport.h"
+
 #include <json/json.h>
 #include <vconf.h>
 
@@ -13,7 +15,7 @@
 
 #include "VELTSingleton.h"
 
-class CVELTTVStatus : public CVELTSingleton<CVELTTVStatus> {
+class VELT_API CVELTTVStatus : public CVELTSingleton<CVELTTVStatus> {
     friend class CVELTSingleton<CVELTTVStatus>;
 
 public:
@@ -45,7 +47,7 @@ public:
     void InitMSOAPI();
 
     // Formats a UTC offset in seconds as "+HHMM" / "-HHMM".
-    static std::string FormatTimeOffset(long nOffsetSeconds);
+    VELT_LOCAL static std::string FormatTimeOffset(long nOffsetSeconds);
 
     static void m_SystemKeyCB(keynode_t* keynode, void* userdata);
 
@@ -55,7 +57,7 @@ private:
     void m_GetRemoteContentMSOAPI();
     void m_RegisterKeyChange();
     // A string member of the operator configuration, or empty.
-    std::string m_ConfigString(const char* strMember, const char* strLogName);
+    VELT_LOCAL std::string m_ConfigString(const char* strMember, const char* strLogName);
 
     Json::Value m_RemoteContentConfig;
     std::mutex m_mutex;

@@ -9,8 +9,6 @@
 #include <cstring>
 #include <mutex>
 
-#include "VELTEventForwarder.h"
-#include "VELTHttpEngineTraits.h"
 #include "VELTHttpHeaders.h"
 #include "VELTHttpLimits.h"
 #include "VELTHttpResponse.h"
@@ -60,38 +58,18 @@ size_t AppendReceived(void* ptr, size_t size, size_t nmemb, void* userdata, bool
     return nTotal;
 }
 
-long TransferTimeout(const stHttpRequest& req)
-{
-    return req.nTimeOut;
-}
-
-long TransferTimeout(const stVeltHttpRequest&)
-{
-    return VELTHttpEngineTraits<stVeltHttpRequest>::kInternalTimeoutSeconds;
-}
-
-// The applications' engine logs the reply and hands it to the event forwarding
-// point; the library's own engine renders it for the record's callback first.
-void Deliver(stHttpRequest&, const Json::Value& root)
-{
-    VELTLogResponsePieces(root);
-    CVELTEventForwarder::Forward(root);
-}
-
-void Deliver(stVeltHttpRequest& req, const Json::Value& root)
-{
-    if (req.pfnCallback != nullptr) {
-        req.pfnCallback(root.toStyledString());
-    }
-    VELTLogResponsePieces(root);
-}
-
 }  // namespace
 
-template <class Record>
-CVELTHttpEngine<Record>::CVELTHttpEngine()
+CVELTHttpJob::CVELTHttpJob(const VELTHttpFields& fields, VELTTransferKey key, long nTimeOutSeconds)
+    : m_fields(fields), m_key(std::move(key)), m_nTimeOutSeconds(nTimeOutSeconds)
 {
-    const char* strClass = VELTHttpEngineTraits<Record>::kClassName;
+}
+
+CVELTHttpJob::~CVELTHttpJob() = default;
+
+CVELTHttpEngine::CVELTHttpEngine(const VELTHttpEngineConfig& config) : m_config(config)
+{
+    const char* strClass = m_config.szClassName;
     VELT_LOGI("%s::%s IN", strClass, strClass);
     static std::once_flag s_curlReady;
     std::call_once(s_curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -111,8 +89,7 @@ CVELTHttpEngine<Record>::CVELTHttpEngine()
     VELT_LOGI("%s::%s OUT", strClass, strClass);
 }
 
-template <class Record>
-CVELTHttpEngine<Record>::~CVELTHttpEngine()
+CVELTHttpEngine::~CVELTHttpEngine()
 {
     StopWorker();
     for (int& fd : m_nPipeFd) {
@@ -123,19 +100,17 @@ CVELTHttpEngine<Record>::~CVELTHttpEngine()
     }
 }
 
-template <class Record>
-bool CVELTHttpEngine<Record>::m_ThreadInit()
+bool CVELTHttpEngine::m_ThreadInit()
 {
     m_thread = std::thread(m_ThreadEntrance, this);
     return true;
 }
 
-template <class Record>
-void CVELTHttpEngine<Record>::m_ThreadEntrance(void* userdata)
+void CVELTHttpEngine::m_ThreadEntrance(void* userdata)
 {
-    VELT_LOGI("%s::m_ThreadEntrance IN", VELTHttpEngineTraits<Record>::kClassName);
-    pthread_setname_np(pthread_self(), "velt-http");  // found by name in profiles and benchmarks
     CVELTHttpEngine* self = static_cast<CVELTHttpEngine*>(userdata);
+    VELT_LOGI("%s::m_ThreadEntrance IN", self != nullptr ? self->m_config.szClassName : "CVELTHttpEngine");
+    pthread_setname_np(pthread_self(), "velt-http");  // found by name in profiles and benchmarks
     if (self == nullptr) {
         VELT_LOGI("the userdata is null!");
         return;
@@ -155,15 +130,14 @@ void CVELTHttpEngine<Record>::m_ThreadEntrance(void* userdata)
 
 // After the loop: transfers still in flight are dropped, then whatever
 // libcurl did not hand back through CURL_POLL_REMOVE is freed here, once.
-template <class Record>
-void CVELTHttpEngine<Record>::m_ReleaseWorkerState()
+void CVELTHttpEngine::m_ReleaseWorkerState()
 {
     for (CURL* easy : m_setTransfers) {
-        Record* req = nullptr;
-        curl_easy_getinfo(easy, CURLINFO_PRIVATE, reinterpret_cast<char**>(&req));
+        CVELTHttpJob* job = nullptr;
+        curl_easy_getinfo(easy, CURLINFO_PRIVATE, reinterpret_cast<char**>(&job));
         curl_multi_remove_handle(m_pMulti, easy);
         curl_easy_cleanup(easy);
-        VELTReleaseRecord(req);
+        delete job;
     }
     m_setTransfers.clear();
     m_mapRequest.clear();
@@ -180,8 +154,7 @@ void CVELTHttpEngine<Record>::m_ReleaseWorkerState()
     m_pEventBase = nullptr;
 }
 
-template <class Record>
-bool CVELTHttpEngine<Record>::m_WriteToPipe(const void* pMessage)
+bool CVELTHttpEngine::m_WriteToPipe(const void* pMessage)
 {
     ssize_t nWritten;
     do {
@@ -190,25 +163,28 @@ bool CVELTHttpEngine<Record>::m_WriteToPipe(const void* pMessage)
     return nWritten == static_cast<ssize_t>(sizeof(pMessage));
 }
 
-template <class Record>
-bool CVELTHttpEngine<Record>::m_WritePipe(Record* req)
+bool CVELTHttpEngine::m_WritePipe(CVELTHttpJob* job)
 {
     VELT_LOGI("m_WritePipe IN");
-    if (req == nullptr) {
+    if (job == nullptr) {
         VELT_LOGI("the req is null!");
         return false;
     }
-    // The record's address is the message; the record now belongs to the worker.
-    if (m_nPipeFd[1] < 0 || m_bStopped.load() || !m_WriteToPipe(req)) {
+    // The job's address is the message; the job and its record now belong to the worker.
+    if (m_nPipeFd[1] < 0 || m_bStopped.load() || !m_WriteToPipe(job)) {
         VELT_LOGI("Failed to write request to pipe");
-        VELTReleaseRecord(req);
+        delete job;
         return false;
     }
     return true;
 }
 
-template <class Record>
-void CVELTHttpEngine<Record>::StopWorker()
+void CVELTHttpEngine::ResetFreshConnections(int nCount)
+{
+    m_nFreshConnect.store(nCount);
+}
+
+void CVELTHttpEngine::StopWorker()
 {
     if (m_bStopped.exchange(true)) {
         return;
@@ -223,13 +199,12 @@ void CVELTHttpEngine<Record>::StopWorker()
     void* pMessage = nullptr;
     while (m_nPipeFd[0] >= 0 && read(m_nPipeFd[0], &pMessage, sizeof(pMessage)) == sizeof(pMessage)) {
         if (pMessage != &g_stopMessage) {
-            VELTReleaseRecord(static_cast<Record*>(pMessage));
+            delete static_cast<CVELTHttpJob*>(pMessage);
         }
     }
 }
 
-template <class Record>
-void CVELTHttpEngine<Record>::m_PipeCallback(evutil_socket_t fd, short events, void* userdata)
+void CVELTHttpEngine::m_PipeCallback(evutil_socket_t fd, short events, void* userdata)
 {
     CVELTHttpEngine* self = static_cast<CVELTHttpEngine*>(userdata);
     // Every message of the pipe is taken in this pass: requests waiting there
@@ -256,88 +231,86 @@ void CVELTHttpEngine<Record>::m_PipeCallback(evutil_socket_t fd, short events, v
             event_base_loopbreak(self->m_pEventBase);
             continue;
         }
-        self->m_TakeRecord(static_cast<Record*>(messages[i]));
+        self->m_TakeJob(static_cast<CVELTHttpJob*>(messages[i]));
     }
 }
 
-template <class Record>
-void CVELTHttpEngine<Record>::m_TakeRecord(Record* req)
+void CVELTHttpEngine::m_TakeJob(CVELTHttpJob* job)
 {
     if (event_base_got_break(m_pEventBase)) {  // handed over behind the stop message
-        VELTReleaseRecord(req);
+        delete job;
         return;
     }
-    if (req->nReqType == 2) {
-        VELT_LOGI("need to cancel request, reqId = %s", req->strReqId.c_str());
-        m_CancelRequest(VELTKeyOf(*req));
-        VELTReleaseRecord(req);
+    if (job->m_fields.nReqType == 2) {
+        VELT_LOGI("need to cancel request, reqId = %s", job->m_fields.strReqId.c_str());
+        m_CancelRequest(job->m_key);
+        delete job;
         return;
     }
-    CURL* easy = m_CreateCurlEasyHandle(req);
+    CURL* easy = m_CreateCurlEasyHandle(job);
     if (easy == nullptr) {
         VELT_LOGI("CreateCurlEasyHandle fail. Please check it.");
-        VELTReleaseRecord(req);
+        delete job;
         return;
     }
     if (curl_multi_add_handle(m_pMulti, easy) != CURLM_OK) {
         curl_easy_cleanup(easy);
         VELT_LOGI("multi_add_handle failed!");
-        m_SendFailRequest(req, "multi_add_handle failed");
-        VELTReleaseRecord(req);
+        m_SendFailRequest(job, "multi_add_handle failed");
+        delete job;
         return;
     }
     m_setTransfers.insert(easy);
-    m_mapRequest.emplace(VELTKeyOf(*req), easy);  // an id already in flight keeps its entry
+    m_mapRequest.emplace(job->m_key, easy);  // an id already in flight keeps its entry
 }
 
-template <class Record>
-CURL* CVELTHttpEngine<Record>::m_CreateCurlEasyHandle(Record* req)
+CURL* CVELTHttpEngine::m_CreateCurlEasyHandle(CVELTHttpJob* job)
 {
-    using Traits = VELTHttpEngineTraits<Record>;
     VELT_LOGI("m_CreateCurlEasyHandle IN");
-    if (req == nullptr) {
+    if (job == nullptr) {
         VELT_LOGI("req is null, return");
         return nullptr;
     }
+    const VELTHttpFields& req = job->m_fields;
     VELT_LOGI("Begin to create request!");
-    VELT_LOGI("the url = %s", req->strUrl.c_str());
+    VELT_LOGI("the url = %s", req.strUrl.c_str());
     CURL* easy = curl_easy_init();
     if (easy == nullptr) {
         VELT_LOGI("curl_easy_handle is invalid.");
-        m_SendFailRequest(req, "fail to create curl handle");
+        m_SendFailRequest(job, "fail to create curl handle");
         return nullptr;
     }
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
 
     std::string strFullUrl;
     std::string strReason;
-    const VELTUrlRequest urlRequest{req->strUrl, req->strParam, req->bSmartTVHeader, Traits::kApplicationEngine};
+    const VELTUrlRequest urlRequest{req.strUrl, req.strParam, req.bSmartTVHeader, m_config.bTagAndVendor};
     if (!VELTResolveUrl(urlRequest, &strFullUrl, &strReason)) {
         curl_easy_cleanup(easy);
         VELT_LOGI("curl_easy_cleanup(easy_handle)");
-        m_SendFailRequest(req, strReason);
+        m_SendFailRequest(job, strReason);
         return nullptr;
     }
-    req->strFullurl = strFullUrl;
-    VELT_LOGI("the full url = %s", req->strFullurl.c_str());
-    curl_easy_setopt(easy, CURLOPT_URL, req->strFullurl.c_str());
+    req.strFullurl = strFullUrl;
+    VELT_LOGI("the full url = %s", req.strFullurl.c_str());
+    curl_easy_setopt(easy, CURLOPT_URL, req.strFullurl.c_str());
     // Only web transfers, also after redirects: a URL merely containing
     // "http" could otherwise name a file or another protocol.
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
 
-    if (req->strMethod == "POST") {
+    if (req.strMethod == "POST") {
         VELT_LOGI("POST");
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, req->strBody.c_str());
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req->strBody.size()));
-    } else if (req->strMethod == "PUT") {
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, req.strBody.c_str());
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req.strBody.size()));
+    } else if (req.strMethod == "PUT") {
         VELT_LOGI("PUT");
         curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, "PUT");
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, req->strBody.c_str());
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, req.strBody.c_str());
         // The body's own length: a NUL inside must not end it.
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req->strBody.size()));
-    } else if (Traits::kApplicationEngine && req->strMethod == "DELETE") {
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req.strBody.size()));
+    } else if (m_config.bDelete && req.strMethod == "DELETE") {
         VELT_LOGI("DELETE");
         curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, "DELETE");
     } else {
@@ -345,23 +318,26 @@ CURL* CVELTHttpEngine<Record>::m_CreateCurlEasyHandle(Record* req)
     }
 
     curl_easy_setopt(easy, CURLOPT_VERBOSE, 0L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(req->nConnectTimeOut));
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT, TransferTimeout(*req));
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(req.nConnectTimeOut));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT, job->m_nTimeOutSeconds);
     // A transfer that receives nothing for the idle bound ends as a time-out.
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, VELTHttpIdleSeconds());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, req->pHeaderList);
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, req);  // the record travels with its transfer
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION,
-                     Traits::kApplicationEngine ? m_headerCallback : m_WriteCallback);
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, req.pHeaderList);
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, job);  // the job travels with its transfer
+    // The watching header callback needs the whole job; the plain one the text.
+    if (m_config.bWatchTokenError) {
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, m_headerCallback);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, static_cast<void*>(job));
+    } else {
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, m_WriteCallback);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, static_cast<void*>(&req.strRcvHd));
+    }
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, m_WriteCallback);
-    // The watching header callback needs the whole record; the plain one the text.
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA,
-                     Traits::kApplicationEngine ? static_cast<void*>(req) : static_cast<void*>(&req->strRcvHd));
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &req->strRcvBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &req.strRcvBody);
 
-    if (Traits::kApplicationEngine) {
+    if (m_config.bFreshConnections) {
         int nFresh = m_nFreshConnect.load();
         while (nFresh > 0 && !m_nFreshConnect.compare_exchange_weak(nFresh, nFresh - 1)) {
         }
@@ -372,8 +348,7 @@ CURL* CVELTHttpEngine<Record>::m_CreateCurlEasyHandle(Record* req)
     return easy;
 }
 
-template <class Record>
-int CVELTHttpEngine<Record>::m_SocketCallback(CURL* easy, curl_socket_t s, int what, void* userp, void* socketp)
+int CVELTHttpEngine::m_SocketCallback(CURL* easy, curl_socket_t s, int what, void* userp, void* socketp)
 {
     CVELTHttpEngine* self = static_cast<CVELTHttpEngine*>(userp);
     VELT_LOGI("m_SocketCallback IN");
@@ -407,8 +382,7 @@ int CVELTHttpEngine<Record>::m_SocketCallback(CURL* easy, curl_socket_t s, int w
     return 0;
 }
 
-template <class Record>
-int CVELTHttpEngine<Record>::m_MultiTimerCallback(CURLM* multi, long timeout_ms, void* userp)
+int CVELTHttpEngine::m_MultiTimerCallback(CURLM* multi, long timeout_ms, void* userp)
 {
     CVELTHttpEngine* self = static_cast<CVELTHttpEngine*>(userp);
     VELT_LOGI("m_MultiTimerCallback IN, set timeout to %ld ms", timeout_ms);
@@ -421,8 +395,7 @@ int CVELTHttpEngine<Record>::m_MultiTimerCallback(CURLM* multi, long timeout_ms,
     return 0;
 }
 
-template <class Record>
-void CVELTHttpEngine<Record>::m_TimerCallback(evutil_socket_t fd, short events, void* userdata)
+void CVELTHttpEngine::m_TimerCallback(evutil_socket_t fd, short events, void* userdata)
 {
     CVELTHttpEngine* self = static_cast<CVELTHttpEngine*>(userdata);
     VELT_LOGI("m_TimerCallback IN");
@@ -433,8 +406,7 @@ void CVELTHttpEngine<Record>::m_TimerCallback(evutil_socket_t fd, short events, 
     self->m_HandleCurlMsg();
 }
 
-template <class Record>
-void CVELTHttpEngine<Record>::m_EventCallback(evutil_socket_t fd, short events, void* userdata)
+void CVELTHttpEngine::m_EventCallback(evutil_socket_t fd, short events, void* userdata)
 {
     CVELTHttpEngine* self = static_cast<CVELTHttpEngine*>(userdata);
     const int action = ((events & EV_READ) ? CURL_CSELECT_IN : 0) | ((events & EV_WRITE) ? CURL_CSELECT_OUT : 0);
@@ -451,8 +423,7 @@ void CVELTHttpEngine<Record>::m_EventCallback(evutil_socket_t fd, short events, 
     }
 }
 
-template <class Record>
-void CVELTHttpEngine<Record>::m_HandleCurlMsg()
+void CVELTHttpEngine::m_HandleCurlMsg()
 {
     VELT_LOGI("m_HandleCurlMsg IN, Remaining handles : %d", m_nRunningHandles);
     int nLeft = 0;
@@ -460,9 +431,9 @@ void CVELTHttpEngine<Record>::m_HandleCurlMsg()
         if (msg->msg != CURLMSG_DONE) {
             continue;
         }
-        Record* req = nullptr;
-        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&req));
-        if (req == nullptr) {
+        CVELTHttpJob* job = nullptr;
+        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&job));
+        if (job == nullptr) {
             VELT_LOGI("pReqData == NULL. Please check it.");
             break;
         }
@@ -471,27 +442,25 @@ void CVELTHttpEngine<Record>::m_HandleCurlMsg()
     VELT_LOGI("m_HandleCurlMsg out");
 }
 
-template <class Record>
-void CVELTHttpEngine<Record>::m_RunOnDone(CURL* easy, CURLcode result)
+void CVELTHttpEngine::m_RunOnDone(CURL* easy, CURLcode result)
 {
-    using Traits = VELTHttpEngineTraits<Record>;
-    Record* req = nullptr;
-    curl_easy_getinfo(easy, CURLINFO_PRIVATE, reinterpret_cast<char**>(&req));
-    auto found = m_mapRequest.find(VELTKeyOf(*req));
+    CVELTHttpJob* job = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_PRIVATE, reinterpret_cast<char**>(&job));
+    const VELTHttpFields& req = job->m_fields;
+    auto found = m_mapRequest.find(job->m_key);
     if (found != m_mapRequest.end()) {
         m_mapRequest.erase(found);
-        if (result == CURLE_OK && !HeaderBlockEnded(req->strRcvHd)) {
+        if (result == CURLE_OK && !HeaderBlockEnded(req.strRcvHd)) {
             VELT_LOGE("the header block ended without its blank line, the reply is partial");
             result = CURLE_PARTIAL_FILE;
         }
         Json::Value headers;
-        if (!req->strRcvHd.empty()) {
+        if (!req.strRcvHd.empty()) {
             m_GrepHeaderInfo(req, headers);
         }
-        const VELTResponseInput input{req->strUrl,      req->strReqId,  req->strRcvBody, req->strRcvHd,
-                                      req->strFullurl,  req->nStatus,   req->strReason,  headers};
-        Json::Value root = VELTComposeResponse(input, result, Traits::kApplicationEngine);
-        Deliver(*req, root);
+        const VELTResponseInput input{req.strUrl,     req.strReqId, req.strRcvBody, req.strRcvHd,
+                                      req.strFullurl, req.nStatus,  req.strReason,  headers};
+        job->Deliver(VELTComposeResponse(input, result, m_config.szTransferError));
     } else {
         VELT_LOGI("can not find the request from the request map");
     }
@@ -499,14 +468,13 @@ void CVELTHttpEngine<Record>::m_RunOnDone(CURL* easy, CURLcode result)
     m_setTransfers.erase(easy);
     curl_multi_remove_handle(m_pMulti, easy);
     curl_easy_cleanup(easy);
-    if (req->pHeaderList != nullptr) {
+    if (req.pHeaderList != nullptr) {
         VELT_LOGI("before delete object, free header list");
     }
-    VELTReleaseRecord(req);
+    delete job;
 }
 
-template <class Record>
-void CVELTHttpEngine<Record>::m_CancelRequest(const VELTTransferKey& key)
+void CVELTHttpEngine::m_CancelRequest(const VELTTransferKey& key)
 {
     VELT_LOGI("m_CancelRequest IN, reqId = %s", key.second.c_str());
     auto found = m_mapRequest.find(key);
@@ -518,63 +486,61 @@ void CVELTHttpEngine<Record>::m_CancelRequest(const VELTTransferKey& key)
     m_mapRequest.erase(found);
     m_setTransfers.erase(easy);
     curl_multi_remove_handle(m_pMulti, easy);
-    Record* req = nullptr;
-    curl_easy_getinfo(easy, CURLINFO_PRIVATE, reinterpret_cast<char**>(&req));
+    CVELTHttpJob* job = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_PRIVATE, reinterpret_cast<char**>(&job));
     curl_easy_cleanup(easy);
-    VELTReleaseRecord(req);
+    delete job;
 }
 
-template <class Record>
-size_t CVELTHttpEngine<Record>::m_WriteCallback(void* ptr, size_t size, size_t nmemb, void* userdata)
+size_t CVELTHttpEngine::m_WriteCallback(void* ptr, size_t size, size_t nmemb, void* userdata)
 {
     VELT_LOGI("m_WriteCallback IN");
     return AppendReceived(ptr, size, nmemb, userdata, false);
 }
 
-template <class Record>
-size_t CVELTHttpEngine<Record>::m_headerCallback(void* ptr, size_t size, size_t nmemb, void* userdata)
+size_t CVELTHttpEngine::m_headerCallback(void* ptr, size_t size, size_t nmemb, void* userdata)
+{
+    CVELTHttpJob* job = static_cast<CVELTHttpJob*>(userdata);
+    return m_WatchedHeaderLine(ptr, size, nmemb, job != nullptr ? &job->m_fields : nullptr);
+}
+
+size_t CVELTHttpEngine::m_WatchedHeaderLine(void* ptr, size_t size, size_t nmemb, const VELTHttpFields* pFields)
 {
     VELT_LOGI("m_headerCallback IN");
-    Record* req = static_cast<Record*>(userdata);
     // Only an "errorcode" line is watched: other header lines are not copied.
     // The token state is the platform's: only its own servers (key paths) may
     // set it, never a server an application named by URL.
     static const char kWatched[] = "errorcode";
     const size_t nBytes = size * nmemb;
-    if (req != nullptr && req->bSmartTVHeader && ptr != nullptr && nBytes >= sizeof(kWatched) - 1 &&
+    if (pFields != nullptr && pFields->bSmartTVHeader && ptr != nullptr && nBytes >= sizeof(kWatched) - 1 &&
         std::memcmp(ptr, kWatched, sizeof(kWatched) - 1) == 0) {
         std::string strLine(static_cast<const char*>(ptr), nBytes);
         strLine.erase(strLine.find_last_not_of("\r\n") + 1);
         VELTWatchTokenError(strLine);
     }
-    return AppendReceived(ptr, size, nmemb, req != nullptr ? &req->strRcvHd : nullptr, true);
+    return AppendReceived(ptr, size, nmemb, pFields != nullptr ? &pFields->strRcvHd : nullptr, true);
 }
 
-template <class Record>
-void CVELTHttpEngine<Record>::m_SendFailRequest(Record* req, std::string reason)
+void CVELTHttpEngine::m_SendFailRequest(CVELTHttpJob* job, const std::string& reason)
+{
+    job->Deliver(m_FailureOf(job->m_fields, reason));
+}
+
+Json::Value CVELTHttpEngine::m_FailureOf(const VELTHttpFields& req, const std::string& reason)
 {
     // A request that never became a transfer is answered as failed all the
     // same, so that its caller learns it has ended.
-    VELT_LOGE("request %s not sent: %s", req->strReqId.c_str(), reason.c_str());
-    Deliver(*req, VELTComposeFailure(req->strUrl, req->strReqId, req->strFullurl, CURLE_FAILED_INIT, reason));
+    VELT_LOGE("request %s not sent: %s", req.strReqId.c_str(), reason.c_str());
+    return VELTComposeFailure(req.strUrl, req.strReqId, req.strFullurl, CURLE_FAILED_INIT, reason);
 }
 
-template <class Record>
-void CVELTHttpEngine<Record>::m_GrepHeaderInfo(Record* req, Json::Value& headers)
+void CVELTHttpEngine::m_GrepHeaderInfo(const VELTHttpFields& fields, Json::Value& headers) const
 {
     VELT_LOGI("m_GrepHeaderInfo");
-    if (req == nullptr) {
-        VELT_LOGI("req is null, return");
-        return;
-    }
-    VELTParseHeaderBlock(req->strRcvHd,
-                         VELTHttpEngineTraits<Record>::kApplicationEngine ? VELTStatusLineRule::AnyHttp
-                                                                          : VELTStatusLineRule::Http1Only,
-                         headers, req->nStatus, req->strReason);
+    VELTParseHeaderBlock(fields.strRcvHd, m_config.eStatusLine, headers, fields.nStatus, fields.strReason);
 }
 
-template <class Record>
-std::string CVELTHttpEngine<Record>::m_McodeToString(CURLMcode code)
+std::string CVELTHttpEngine::m_McodeToString(CURLMcode code)
 {
     static const char* const kNames[] = {"CURLM_CALL_MULTI_PERFORM", "CURLM_OK", "CURLM_BAD_HANDLE",
                                          "CURLM_BAD_EASY_HANDLE", "CURLM_OUT_OF_MEMORY", "CURLM_INTERNAL_ERROR",
@@ -585,6 +551,3 @@ std::string CVELTHttpEngine<Record>::m_McodeToString(CURLMcode code)
     }
     return nCode == 13 ? "CURLM_LAST" : "CURLM_unknown";
 }
-
-template class CVELTHttpEngine<stHttpRequest>;
-template class CVELTHttpEngine<stVeltHttpRequest>;

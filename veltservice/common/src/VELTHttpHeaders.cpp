@@ -10,6 +10,7 @@
 
 #include "VELTJsonAccessor.h"
 #include "VELTLog.h"
+#include "VELTPlatformRead.h"
 #include "VELTPlatformString.h"
 #include "VELTTVStatus.h"
 
@@ -53,21 +54,14 @@ struct HeaderLines {
 // A settings string, or empty when the platform has none.
 bool ReadSetting(system_settings_key_e eKey, std::string* pValue)
 {
-    char* pRaw = nullptr;
-    int nRet = system_settings_get_value_string(eKey, &pRaw);
-    VELTPlatformString value(pRaw);
-    if (nRet != SYSTEM_SETTINGS_ERROR_NONE || !value) {
-        pValue->clear();
-        return false;
-    }
-    *pValue = value.get();
-    return true;
+    const VELTPlatformText value = VELTReadSettingsString(eKey);
+    *pValue = value.strValue;
+    return value.bPresent;
 }
 
 std::string ReadVconfString(const char* strKey)
 {
-    VELTPlatformString value(vconf_get_str(strKey));
-    return value ? std::string(value.get()) : std::string();
+    return VELTReadVconfString(strKey).strValue;
 }
 
 void AppendTokenHeaders(HeaderLines& lines)
@@ -129,15 +123,11 @@ void AppendUserTokenHeader(HeaderLines& lines)
 
 void AppendClientHeader(const VELTHeaderRequest& request, HeaderLines& lines)
 {
-    std::string strSwVersion;
-    char* pRaw = nullptr;
-    int nRet = system_info_get_value_string(SYSTEM_INFO_KEY_PRODUCT_SW_VERSION, &pRaw);
-    VELTPlatformString swVersion(pRaw);
-    if (nRet != SYSTEM_INFO_ERROR_NONE) {
-        VELT_LOGE("get data error: ret = %d", nRet);
-    } else if (swVersion) {
-        strSwVersion = swVersion.get();
+    const VELTPlatformText swVersion = VELTReadInfoString(SYSTEM_INFO_KEY_PRODUCT_SW_VERSION);
+    if (swVersion.nRet != SYSTEM_INFO_ERROR_NONE) {
+        VELT_LOGE("get data error: ret = %d", swVersion.nRet);
     }
+    const std::string& strSwVersion = swVersion.strValue;
     VELT_LOGI("ProductSWVersion = [%s]", strSwVersion.c_str());
 
     std::string strServerVersion;
@@ -263,12 +253,10 @@ static void AppendTargetGroupTag(const std::string& strKey, std::string* pFullUr
 
 static void AppendVendorCode(std::string* pFullUrl)
 {
-    char* pRaw = nullptr;
-    system_info_get_custom_string(SYSTEM_INFO_CUSTOM_KEY_MANUFACTURER, &pRaw);
-    VELTPlatformString maker(pRaw);
-    VELT_LOGI("manufacturer = %s", maker ? maker.get() : "");
-    if (maker && std::string(maker.get()) != kOwnMaker) {
-        *pFullUrl += std::string("&vdvendorcode=") + maker.get();
+    const VELTPlatformText maker = VELTReadInfoCustomString(SYSTEM_INFO_CUSTOM_KEY_MANUFACTURER);
+    VELT_LOGI("manufacturer = %s", maker.strValue.c_str());
+    if (maker.bPresent && maker.strValue != kOwnMaker) {
+        *pFullUrl += "&vdvendorcode=" + maker.strValue;
         VELT_LOGI("other => vdvendorcode strUrl=%s", pFullUrl->c_str());
     }
 }
@@ -279,14 +267,15 @@ static bool ResolveKeyPath(const VELTUrlRequest& request, std::string* pFullUrl,
     const size_t slash = request.strUrl.find('/', 1);
     const std::string strKey = slash == std::string::npos ? std::string() : request.strUrl.substr(0, slash);
     VELT_LOGI("key = %s", strKey.c_str());
-    VELTPlatformString address(strKey.empty() ? nullptr : vconf_get_str((kServerAddressPrefix + strKey).c_str()));
-    VELT_LOGI("vconf_get_str ret = %s", address ? address.get() : "");
-    if (!address) {
+    const VELTPlatformText address =
+        strKey.empty() ? VELTPlatformText() : VELTReadVconfString((kServerAddressPrefix + strKey).c_str());
+    VELT_LOGI("vconf_get_str ret = %s", address.strValue.c_str());
+    if (!address.bPresent) {
         VELT_LOGE("can not get the gpmurl of %s", strKey.c_str());
         *pReason = "fail to get the gpmurl";
         return false;
     }
-    *pFullUrl = std::string(address.get()) + "/" + request.strUrl;
+    *pFullUrl = address.strValue + "/" + request.strUrl;
     if (!request.strParam.empty()) {
         *pFullUrl += "?" + request.strParam;
     }

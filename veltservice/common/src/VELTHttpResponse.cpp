@@ -173,7 +173,7 @@ Json::Value VELTComposeFailure(const std::string& strUrl, const std::string& str
     return root;
 }
 
-Json::Value VELTComposeResponse(const VELTResponseInput& input, CURLcode result, bool bApplicationEngine)
+Json::Value VELTComposeResponse(const VELTResponseInput& input, CURLcode result, const char* szTransferError)
 {
     VELT_LOGI("request url = %s", input.strUrl.c_str());
     VELT_LOGI("request strReqId = %s", input.strReqId.c_str());
@@ -192,11 +192,7 @@ Json::Value VELTComposeResponse(const VELTResponseInput& input, CURLcode result,
 
     if (result != CURLE_OK) {
         const char* strError = curl_easy_strerror(result);
-        if (bApplicationEngine) {
-            VELT_LOGE("curl is error, Error code: %d, MESSAGE: %s", static_cast<int>(result), strError);
-        } else {
-            VELT_LOGE("vdcurl is error, Error code: %d,MESSAGE: %s", static_cast<int>(result), strError);
-        }
+        VELT_LOGE(szTransferError, static_cast<int>(result), strError);
         AddFailure(rsp, static_cast<int>(result), strError, input.strFullurl);
         return root;
     }

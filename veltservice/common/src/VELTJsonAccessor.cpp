@@ -1,4 +1,4 @@
-#include "VELTJsonAccessor.h"
+#include "VELTJsonMember.h"
 
 #include <cstring>
 

@@ -8,14 +8,15 @@
 #include <ctime>
 #include <memory>
 
-#include "VELTJsonAccessor.h"
-#include "VELTJsonText.h"
+#include "VELTJsonMember.h"
+#include "VELTOperatorConfig.h"
 #include "VELTLog.h"
-#include "VELTPlatformString.h"
+#include "VELTPlatformRead.h"
+#include "VELTReceiveType.h"
+#include "VELTSettingsChange.h"
 
 namespace {
 
-const char kMsoConfigKey[] = "db/mw/mso_config";
 const char kLanguageKey[] = "db/menu_widget/language";
 const char kMbrSupportKey[] = "com.zelmora/featureconf/mbr_support";
 const char kProductTypeKey[] = "com.zelmora/featureconf/product.product_type";
@@ -24,27 +25,16 @@ const size_t kTimeTextBytes = 128;
 // A settings-store string; empty (with the usual log line) when absent.
 std::string ReadVconfString(const char* strKey)
 {
-    VELTPlatformString value(vconf_get_str(strKey));
-    if (!value) {
+    const VELTPlatformText value = VELTReadVconfString(strKey);
+    if (!value.bPresent) {
         VELT_LOGE("retStr is NULL!!");
-        return std::string();
     }
-    return value.get();
+    return value.strValue;
 }
 
 std::string ReadSettingsString(system_settings_key_e eKey)
 {
-    char* pRaw = nullptr;
-    int nRet = system_settings_get_value_string(eKey, &pRaw);
-    VELTPlatformString value(pRaw);
-    return (nRet == SYSTEM_SETTINGS_ERROR_NONE && value) ? std::string(value.get()) : std::string();
-}
-
-Json::Value ParseWithComments(const std::string& strText, bool* pParsed)
-{
-    Json::Value value;
-    *pParsed = VELTParseJson(strText, value, true);
-    return value;
+    return VELTReadSettingsString(eKey).strValue;
 }
 
 std::string FormatTime(const char* format, bool bUtc)
@@ -80,30 +70,24 @@ CVELTTVStatus::~CVELTTVStatus()
 
 void CVELTTVStatus::m_RegisterKeyChange()
 {
-    int nRet = vconf_notify_key_changed(kMsoConfigKey, m_SystemKeyCB, nullptr);
-    VELT_LOGI("vconf_notify_key_changed(%s) ret = %d", kMsoConfigKey, nRet);
+    int nRet = vconf_notify_key_changed(kVELTOperatorConfigKey, m_SystemKeyCB, nullptr);
+    VELT_LOGI("vconf_notify_key_changed(%s) ret = %d", kVELTOperatorConfigKey, nRet);
 }
 
 void CVELTTVStatus::m_GetRemoteContentMSOAPI()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    IBCRemoteContentMSO* pMso = BCAPI::GetRemoteContentMSOAPI();
-    if (pMso == nullptr) {
-        VELT_LOGE("GetRemoteContentMSOAPI is NULL !!");
+    VELTOperatorLogs logs;
+    logs.szNoObject = "GetRemoteContentMSOAPI is NULL !!";
+    logs.szRequest = "[m_GetRemoteContentMSOAPI]param FastWriter = %s";
+    // The answer text decides, not the call's flag.
+    const VELTOperatorAnswer answer = VELTAskOperator(EVELTOperatorCall::Configuration, EVELTRequestStyle::OneLine, logs);
+    if (!answer.bObject) {
         return;
     }
-    Json::Value request(Json::objectValue);
-    request["activityID"] = 0;
-    const std::string strParam = VELTOneLineJson(request);
-    VELT_LOGI("[m_GetRemoteContentMSOAPI]param FastWriter = %s", strParam.c_str());
-    std::string strResult;
-    pMso->GetConfiguration(strParam, strResult);  // the answer text decides, not the flag
-    VELT_LOGI("[m_GetRemoteContentMSOAPI]strResult = %s", strResult.c_str());
-
-    bool bParsed = false;
-    const Json::Value answer = ParseWithComments(strResult, &bParsed);
+    VELT_LOGI("[m_GetRemoteContentMSOAPI]strResult = %s", answer.strResult.c_str());
     Json::Value config;
-    if (!getJsonData(getMemberValue(answer, "config"), &config)) {
+    if (!getJsonData(VELTOperatorConfigOf(answer.strResult), &config)) {
         VELT_LOGI("get RemoteContentConfig error");
         return;
     }
@@ -112,16 +96,10 @@ void CVELTTVStatus::m_GetRemoteContentMSOAPI()
 
 void CVELTTVStatus::m_SystemKeyCB(keynode_t* keynode, void* userdata)
 {
-    if (keynode == nullptr) {
-        VELT_LOGE("vconf key change callback error!, please check vconf mode");
+    if (VELTChangedKeyName(keynode, "vconf key change callback error!, please check vconf mode", "keyname is NULL",
+                           true) == nullptr) {
         return;
     }
-    const char* pKeyName = vconf_keynode_get_name(keynode);
-    if (pKeyName == nullptr) {
-        VELT_LOGE("keyname is NULL");
-        return;
-    }
-    VELT_LOGI("keyname = %s", pKeyName);
     GetInstance()->m_GetRemoteContentMSOAPI();
 }
 
@@ -190,15 +168,13 @@ std::string CVELTTVStatus::GetSelected_mvpd()
 
 std::string CVELTTVStatus::GetVclineid()
 {
-    char* pRaw = nullptr;
-    int nRet = system_info_get_value_string(SYSTEM_INFO_KEY_PRODUCT_CODE_BOM, &pRaw);
-    VELTPlatformString value(pRaw);
-    if (nRet != SYSTEM_INFO_ERROR_NONE || !value) {
-        VELT_LOGE("get data error: ret = %d", nRet);
+    const VELTPlatformText value = VELTReadInfoString(SYSTEM_INFO_KEY_PRODUCT_CODE_BOM);
+    if (!value.bPresent) {
+        VELT_LOGE("get data error: ret = %d", value.nRet);
         return std::string();
     }
-    VELT_LOGI("strVclineid = [%s]", value.get());
-    return value.get();
+    VELT_LOGI("strVclineid = [%s]", value.strValue.c_str());
+    return value.strValue;
 }
 
 std::string CVELTTVStatus::GetFirmcode()
@@ -312,8 +288,7 @@ std::string CVELTTVStatus::GetTimeOffset()
 
 bool CVELTTVStatus::IsMBRSource()
 {
-    const int nSource = getSource();
-    return nSource >= 13 && nSource <= 16;
+    return VELTIsMBRSource(getSource());
 }
 
 int CVELTTVStatus::getSource()
@@ -359,30 +334,24 @@ std::string CVELTTVStatus::GetDeviceType()
 
 std::string CVELTTVStatus::GetLineup()
 {
-    const std::string strInfo = [this] {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        std::string strText;
-        if (m_RemoteContentConfig.isNull()) {
-            VELT_LOGE("RemoteContentConfig is empty");
-        } else if (!getStringData(getMemberValue(m_RemoteContentConfig, "str_additional_info_with_json_format"),
-                                  &strText)) {
-            VELT_LOGE("get str_additional_info_with_json_format error");
-        }
-        return strText;
-    }();
-    if (strInfo.empty()) {
-        return std::string();
-    }
-    bool bParsed = false;
-    const Json::Value info = ParseWithComments(strInfo, &bParsed);
-    if (!bParsed) {
-        VELT_LOGE("json reader parse error");
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_RemoteContentConfig.isNull()) {
+        VELT_LOGE("RemoteContentConfig is empty");
         return std::string();
     }
     std::string strLineup;
-    if (!getStringData(getMemberValue(info, "strLineUpID"), &strLineup)) {
+    switch (VELTConfigLineup(m_RemoteContentConfig, &strLineup)) {
+    case EVELTLineup::NoAdditionalInfo:
+        VELT_LOGE("get str_additional_info_with_json_format error");
+        return std::string();
+    case EVELTLineup::NotJson:
+        VELT_LOGE("json reader parse error");
+        return std::string();
+    case EVELTLineup::NoLineupId:
         VELT_LOGE("get strLineUpID error");
         return std::string();
+    case EVELTLineup::Found:
+        break;
     }
     VELT_LOGI("strLineup = [%s]", strLineup.c_str());
     return strLineup;

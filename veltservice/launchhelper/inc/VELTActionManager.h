@@ -4,6 +4,8 @@
 #ifndef VELT_LAUNCHHELPER_ACTION_MANAGER_H
 #define VELT_LAUNCHHELPER_ACTION_MANAGER_H
 
+#include "VELTExport.h"
+
 #include <json/json.h>
 #include <was.h>
 
@@ -11,7 +13,7 @@
 
 class CVELTLaunchHelper;
 
-class CVELTActionManager {
+class VELT_API CVELTActionManager {
 public:
     CVELTActionManager() {}
 
@@ -36,7 +38,7 @@ public:
 
 private:
     // The platform's answer, or 1 for an unknown launch type.
-    int m_launchBy(const std::string& launchType, const std::string& appId, const std::string& callerId,
+    VELT_LOCAL int m_launchBy(const std::string& launchType, const std::string& appId, const std::string& callerId,
                    const std::string& payload, const std::string& contentId, const CVELTLaunchHelper& helper);
     void m_PrepareAppIdST(const std::string& appId, int type, was_app_id_s& st);
 };

@@ -5,6 +5,8 @@
 #ifndef VELT_LAUNCHHELPER_INTERFACE_WRAPPER_H
 #define VELT_LAUNCHHELPER_INTERFACE_WRAPPER_H
 
+#include "VELTExport.h"
+
 #include <json/json.h>
 #include <sso.h>
 
@@ -12,15 +14,15 @@
 #include <cstdint>
 #include <string>
 
-extern std::atomic<bool> m_bLoginOver;
-extern std::atomic<bool> m_bGameTncOver;
-extern std::atomic<bool> m_bUserInfoChecked;
-extern std::atomic<int32_t> m_certificateResult;
-extern std::atomic<int32_t> m_age;
+VELT_API extern std::atomic<bool> m_bLoginOver;
+VELT_API extern std::atomic<bool> m_bGameTncOver;
+VELT_API extern std::atomic<bool> m_bUserInfoChecked;
+VELT_API extern std::atomic<int32_t> m_certificateResult;
+VELT_API extern std::atomic<int32_t> m_age;
 
-bool GetDirUsage(const char* path, uint64_t& free, uint64_t& total);
+VELT_API bool GetDirUsage(const char* path, uint64_t& free, uint64_t& total);
 
-class CVELTInterfaceWrapper {
+class VELT_API CVELTInterfaceWrapper {
 public:
     CVELTInterfaceWrapper() {}
 

@@ -1,10 +1,12 @@
 // Launches applications after the gating checks, and continues a stored launch
 // when a pop-up answers. CallAPI: any thread; the stored launch is guarded by
 // m_launchMutex, which a launch leaves while it waits for the sign-in service
-// (VELTLaunchWait.h). GetInstance: any thread; creation is serialised by
+// (see VELTLaunchWait). GetInstance: any thread; creation is serialised by
 // m_instance_mutex.
 #ifndef VELT_LAUNCHHELPER_LAUNCH_HELPER_H
 #define VELT_LAUNCHHELPER_LAUNCH_HELPER_H
+
+#include "VELTExport.h"
 
 #include <json/json.h>
 
@@ -14,9 +16,12 @@
 #include <string>
 
 #include "VELTAction.h"
-#include "VELTLaunchWait.h"
 
-class CVELTLaunchHelper {
+struct VELTStoredLaunch;
+class VELTLaunchCall;
+class VELTLaunchWait;
+
+class VELT_API CVELTLaunchHelper {
 public:
     static CVELTLaunchHelper* GetInstance();
 
@@ -71,16 +76,16 @@ private:
 
     CVELTLaunchHelper();
 
-    Json::Value m_callAPI(action& act);
-    VELTStoredLaunch m_saveLaunch() const;
-    void m_restoreLaunch(const VELTStoredLaunch& stored);
+    VELT_LOCAL Json::Value m_callAPI(action& act);
+    VELT_LOCAL VELTStoredLaunch m_saveLaunch() const;
+    VELT_LOCAL void m_restoreLaunch(const VELTStoredLaunch& stored);
 
     // Reads the launch request into the stored launch; a stopping result, or 0.
-    Json::Value m_readLaunchRequest(const Json::Value& request);
-    Json::Value m_settlePayload();
-    Json::Value m_runLaunchStage();
-    Json::Value m_popupReply(const Json::Value& request, const std::string& popup);
-    Json::Value m_finish(Json::Value result, bool bClosePopup);
+    VELT_LOCAL Json::Value m_readLaunchRequest(const Json::Value& request);
+    VELT_LOCAL Json::Value m_settlePayload();
+    VELT_LOCAL Json::Value m_runLaunchStage();
+    VELT_LOCAL Json::Value m_popupReply(const Json::Value& request, const std::string& popup);
+    VELT_LOCAL Json::Value m_finish(Json::Value result, bool bClosePopup);
     void exitpopup();
 
     Json::Value m_jsonArguments;  // arguments of the stored launch (the native bundle lives here)
@@ -91,7 +96,7 @@ private:
     std::mutex m_launchMutex;
 
     static std::atomic<CVELTLaunchHelper*> m_pVeltLaunchHelper;
-    static std::mutex m_instance_mutex;
+    VELT_LOCAL static std::mutex m_instance_mutex;
 };
 
 #endif

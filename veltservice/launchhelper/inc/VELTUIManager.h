@@ -3,12 +3,14 @@
 #ifndef VELT_LAUNCHHELPER_UI_MANAGER_H
 #define VELT_LAUNCHHELPER_UI_MANAGER_H
 
+#include "VELTExport.h"
+
 #include <string>
 
 // The pop-up bridge application: it shows the pop-ups and sends their replies.
 extern const char VELT_POPUP_BRIDGE_APP_ID[];
 
-class CVELTUIManager {
+class VELT_API CVELTUIManager {
 public:
     CVELTUIManager() {}
 

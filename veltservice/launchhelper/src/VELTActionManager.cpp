@@ -9,8 +9,10 @@
 #include "VELTEventForwarder.h"
 #include "VELTLaunchBundle.h"
 #include "VELTLaunchHelper.h"
+#include "VELTLaunchWait.h"
+#include "VELTJsonText.h"
 #include "VELTLog.h"
-#include "VELTPlatformString.h"
+#include "VELTPlatformRead.h"
 
 namespace {
 
@@ -41,13 +43,12 @@ int LaunchStore(const char* subMenu, const std::string& appId, const char* marke
 {
     VELTBundlePairs pairs = {{"Key_List", "Sub_Menu widget_id"}, {"Sub_Menu", subMenu}, {"widget_id", appId}};
     if (bDetail) {
-        char* raw = nullptr;
-        if (system_settings_get_value_string(static_cast<system_settings_key_e>(kRelocateBelowSetting), &raw) !=
-            SYSTEM_SETTINGS_ERROR_NONE) {
+        const VELTPlatformText relocate =
+            VELTReadSettingsString(static_cast<system_settings_key_e>(kRelocateBelowSetting));
+        if (relocate.nRet != SYSTEM_SETTINGS_ERROR_NONE) {
             VELT_LOGE("system_settings_get_value_string(%d) fail", kRelocateBelowSetting);
         }
-        VELTPlatformString relocate(raw);
-        pairs.emplace_back("__K_RELOCATE_BELOW", relocate ? relocate.get() : "");
+        pairs.emplace_back("__K_RELOCATE_BELOW", relocate.strValue);
         pairs.emplace_back("__K_SPLASH_SCREEN", "LA_UI_DEFAULT");
     }
     VELTBundlePtr b = VELTMakeBundle(pairs);
@@ -227,7 +228,7 @@ void CVELTActionManager::m_update_app_cb(const char* app_id, was_notify_event_e 
         rsp["progress"] = progress;
         rsp["result"] = result;
         rsp["eventType"] = static_cast<int>(type);
-        VELT_LOGI("[CVELTLaunchHelper]m_update_app_cb resultValue is %s", event.toStyledString().c_str());
+        VELT_LOGI("[CVELTLaunchHelper]m_update_app_cb resultValue is %s", VELTStyledJson(event).c_str());
         CVELTEventForwarder::Forward(event);
     } catch (const std::exception& e) {
         VELT_LOGE("[CVELTLaunchHelper] m_update_app_cb Execption: %s", e.what());

@@ -15,7 +15,7 @@
 
 #include "VELTAppRecord.h"
 #include "VELTLog.h"
-#include "VELTPlatformString.h"
+#include "VELTPlatformRead.h"
 
 std::atomic<bool> m_bLoginOver{false};
 std::atomic<bool> m_bGameTncOver{false};
@@ -138,14 +138,12 @@ void ScreenClosed(const char* name, std::atomic<bool>* pOver, int result, sso_po
 
 std::string SettingString(int key, const char* failText)
 {
-    char* raw = nullptr;
-    int nRet = system_settings_get_value_string(static_cast<system_settings_key_e>(key), &raw);
-    VELTPlatformString value(raw);
-    if (nRet != SYSTEM_SETTINGS_ERROR_NONE || !value) {
+    const VELTPlatformText value = VELTReadSettingsString(static_cast<system_settings_key_e>(key));
+    if (!value.bPresent) {
         VELT_LOGE("%s", failText);
         return "error";
     }
-    return value.get();
+    return value.strValue;
 }
 
 bool IsEightDigits(const char* text)

@@ -10,6 +10,7 @@
 #include "VELTLaunchHelper.h"
 #include "VELTLaunchResult.h"
 #include "VELTLaunchWait.h"
+#include "VELTJsonText.h"
 #include "VELTLog.h"
 #include "VELTTVStatus.h"
 #include "VELTUIManager.h"
@@ -65,7 +66,7 @@ Json::Value CVELTLaunchHelper::m_checkLogic(std::string launchType, std::string 
 {
     VELT_LOGI("[CVELTLaunchHelper][m_checkLogic] IN");
     const Json::Value record = CVELTInterfaceWrapper().checkInstalled(appId);
-    VELT_LOGI("%s", record.toStyledString().c_str());
+    VELT_LOGI("%s", VELTStyledJson(record).c_str());
     if (record.isInt() && record.asInt() == -1) {
         return m_moveDetailPage(appId);
     }

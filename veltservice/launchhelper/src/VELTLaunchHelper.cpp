@@ -1,4 +1,5 @@
 #include "VELTLaunchHelper.h"
+#include "VELTLaunchWait.h"
 
 #include <screensaver.h>
 #include <was.h>
@@ -7,9 +8,10 @@
 
 #include "VELTActionManager.h"
 #include "VELTInterfaceWrapper.h"
-#include "VELTJsonAccessor.h"
+#include "VELTJsonMember.h"
 #include "VELTLaunchBundle.h"
 #include "VELTLaunchResult.h"
+#include "VELTJsonText.h"
 #include "VELTLog.h"
 #include "VELTPlatformString.h"
 #include "VELTUIManager.h"
@@ -197,7 +199,7 @@ Json::Value CVELTLaunchHelper::m_readLaunchRequest(const Json::Value& request)
     m_strLaunchType = launchType;
     ++m_nLaunchSerial;
     if (!getJsonData(getMemberValue(request, "params"), &m_jsonArguments)) {
-        VELT_LOGI("requestJson is OLD version!!! [%s]", request.toStyledString().c_str());
+        VELT_LOGI("requestJson is OLD version!!! [%s]", VELTStyledJson(request).c_str());
         m_jsonArguments = request;
     }
     m_strAppId = StringArgument(m_jsonArguments, "appId");

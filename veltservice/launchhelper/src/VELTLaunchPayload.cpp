@@ -6,8 +6,11 @@
 #include "VELTActionManager.h"
 #include "VELTCommonUtil.h"
 #include "VELTLaunchHelper.h"
+#include "VELTLaunchWait.h"
 #include "VELTLaunchResult.h"
+#include "VELTJsonText.h"
 #include "VELTLog.h"
+#include "VELTPlatformRead.h"
 #include "VELTPlatformString.h"
 
 namespace {
@@ -53,8 +56,8 @@ const VELTResultRow kDetailPageRows[] = {
 
 std::string MetadataKey(const char* path)
 {
-    VELTPlatformString host(vconf_get_str(kMetadataHostKey));
-    return std::string(host && host.get()[0] != '\0' ? host.get() : kDefaultMetadataHost) + path;
+    const VELTPlatformText host = VELTReadVconfString(kMetadataHostKey);
+    return (host.strValue.empty() ? std::string(kDefaultMetadataHost) : host.strValue) + path;
 }
 
 // The metadata value; found is false when the application has no such key.
@@ -71,7 +74,7 @@ std::string ValuesPayload(const std::string& text)
 {
     Json::Value values(Json::objectValue);
     values["values"] = text;
-    return values.toStyledString();
+    return VELTStyledJson(values);
 }
 
 }  // namespace
@@ -93,12 +96,12 @@ std::string CVELTLaunchHelper::m_makePayload(std::string appId, std::string cont
 
 std::string CVELTLaunchHelper::m_makeYouTubePayload(std::string appId, std::string contentId)
 {
-    VELTPlatformString url(vconf_get_str(kYouTubeUrlKey));
+    const VELTPlatformText url = VELTReadVconfString(kYouTubeUrlKey);
     std::string base;
-    if (!url || std::string(url.get()) == kYouTubeUnsetUrl) {
+    if (!url.bPresent || url.strValue == kYouTubeUnsetUrl) {
         VELT_LOGE("[CVELTLaunchHelper][m_makeYouTubePayload] vconf_get_str is NULL or wrong value.");
     } else {
-        base = url.get();
+        base = url.strValue;
     }
     VELT_LOGI("youtubeURL = %s", base.c_str());
     bool bFound = false;

@@ -8,7 +8,7 @@
 #include "VELTCommonUtil.h"
 #include "VELTLaunchBundle.h"
 #include "VELTLog.h"
-#include "VELTPlatformString.h"
+#include "VELTPlatformRead.h"
 
 const char VELT_POPUP_BRIDGE_APP_ID[] = "com.zelmora.tv.qixLaunchBridge";
 
@@ -82,8 +82,8 @@ void BindCatalogue()
 
 std::string AccountSite()
 {
-    VELTPlatformString value(vconf_get_str(kAccountSiteKey));
-    return value && value.get()[0] != '\0' ? value.get() : kDefaultAccountSite;
+    const VELTPlatformText value = VELTReadVconfString(kAccountSiteKey);
+    return value.strValue.empty() ? std::string(kDefaultAccountSite) : value.strValue;
 }
 
 void AddDescription(VELTBundlePairs& pairs, const PopupLayout& layout, const std::string& appName)

@@ -4,6 +4,8 @@
 #ifndef VELT_MEDIATOR_AUL_MEDIATOR_H
 #define VELT_MEDIATOR_AUL_MEDIATOR_H
 
+#include "VELTExport.h"
+
 #include <aul.h>
 #include <bundle.h>
 #include <json/json.h>
@@ -14,7 +16,7 @@
 #include "VELTCreateMessage.h"
 #include "VELTSingleton.h"
 
-class CVELTAULMediator : public CVELTSingleton<CVELTAULMediator> {
+class VELT_API CVELTAULMediator : public CVELTSingleton<CVELTAULMediator> {
     friend class CVELTSingleton<CVELTAULMediator>;
 
 public:

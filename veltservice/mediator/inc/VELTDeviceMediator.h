@@ -3,12 +3,14 @@
 #ifndef VELT_MEDIATOR_DEVICE_MEDIATOR_H
 #define VELT_MEDIATOR_DEVICE_MEDIATOR_H
 
+#include "VELTExport.h"
+
 #include <json/json.h>
 
 #include "VELTAction.h"
 #include "VELTSingleton.h"
 
-class CVELTDeviceMediator : public CVELTSingleton<CVELTDeviceMediator> {
+class VELT_API CVELTDeviceMediator : public CVELTSingleton<CVELTDeviceMediator> {
     friend class CVELTSingleton<CVELTDeviceMediator>;
 
 public:

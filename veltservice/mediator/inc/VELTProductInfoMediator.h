@@ -6,6 +6,8 @@
 #ifndef VELT_MEDIATOR_PRODUCT_INFO_MEDIATOR_H
 #define VELT_MEDIATOR_PRODUCT_INFO_MEDIATOR_H
 
+#include "VELTExport.h"
+
 #include <json/json.h>
 #include <vconf.h>
 
@@ -19,7 +21,7 @@
 #include "VELTCreateMessage.h"
 #include "VELTSingleton.h"
 
-class CVELTProductInfoMediator : public CVELTSingleton<CVELTProductInfoMediator> {
+class VELT_API CVELTProductInfoMediator : public CVELTSingleton<CVELTProductInfoMediator> {
     friend class CVELTSingleton<CVELTProductInfoMediator>;
 
 public:
@@ -33,8 +35,6 @@ public:
     // The configuration key whose path begins path, or -1.
     int m_ConvertPrdinfoKey(const char* path);
     static void m_PrdinfoChangedVconfCb(keynode_t* keynode, void* userData);
-
-    size_t m_HandlerCount() const { return m_HandlerMap.size(); }
 
 private:
     CVELTProductInfoMediator();
@@ -64,7 +64,7 @@ private:
     Json::Value m_GetIOTDeviceInfo(action& act);
     Json::Value m_GetSerialNumber(action& act);
 
-    Json::Value m_ConfigListenerRequest(action& act, bool bAdd);
+    VELT_LOCAL Json::Value m_ConfigListenerRequest(action& act, bool bAdd);
 
     std::map<std::string, std::function<Json::Value(action&)>> m_HandlerMap;
     CVELTCreateMessage m_Message;

@@ -5,6 +5,8 @@
 #ifndef VELT_MEDIATOR_TUNE_MEDIATOR_H
 #define VELT_MEDIATOR_TUNE_MEDIATOR_H
 
+#include "VELTExport.h"
+
 #include <json/json.h>
 
 #include <string>
@@ -13,7 +15,7 @@
 #include "VELTSingleton.h"
 #include "VELTTVSMediator.h"
 
-class CVELTTuneMediator : public CVELTSingleton<CVELTTuneMediator> {
+class VELT_API CVELTTuneMediator : public CVELTSingleton<CVELTTuneMediator> {
     friend class CVELTSingleton<CVELTTuneMediator>;
 
 public:
@@ -35,7 +37,7 @@ public:
 private:
     CVELTTuneMediator();
 
-    bool m_setPowerState(int nState, int nForce);
+    VELT_LOCAL bool m_setPowerState(int nState, int nForce);
 };
 
 #endif

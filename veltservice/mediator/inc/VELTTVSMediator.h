@@ -6,6 +6,8 @@
 #ifndef VELT_MEDIATOR_TVS_MEDIATOR_H
 #define VELT_MEDIATOR_TVS_MEDIATOR_H
 
+#include "VELTExport.h"
+
 #include <json/json.h>
 
 #include <string>
@@ -31,7 +33,7 @@ enum RESULT_TYPE : int { RESULT_TYPE_TVS = 1, RESULT_TYPE_PL = 2 };
 // Value kind of each TV-service data tag (0 .. 121); see VELTTVSMediator.cpp.
 extern const int ServiceDataTypeMap[SERVICE_DATA_TAG_COUNT];
 
-class CVELTTVSMediator : public CVELTSingleton<CVELTTVSMediator>, public CVELTTVSProxyHolder {
+class VELT_API CVELTTVSMediator : public CVELTSingleton<CVELTTVSMediator>, public CVELTTVSProxyHolder {
     friend class CVELTSingleton<CVELTTVSMediator>;
 
 public:
@@ -66,8 +68,8 @@ private:
 
     bool m_initSourceVconf();
     // Reads one fetched tag into result under its decimal name.
-    void m_readTag(const TCServiceData& data, int nTag, Json::Value& result);
-    Json::Value m_answerFindService(const Json::Value& params);
+    VELT_LOCAL void m_readTag(const TCServiceData& data, int nTag, Json::Value& result);
+    VELT_LOCAL Json::Value m_answerFindService(const Json::Value& params);
 
     // Row: PL value, then ESource.
     static const int m_stSourceTable[][2];

@@ -7,6 +7,8 @@
 #ifndef VELT_MEDIATOR_THREAD_POOL_H
 #define VELT_MEDIATOR_THREAD_POOL_H
 
+#include "VELTExport.h"
+
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -14,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-class CVELTThreadPool {
+class VELT_API CVELTThreadPool {
 public:
     CVELTThreadPool();
     virtual ~CVELTThreadPool();
@@ -36,8 +38,8 @@ public:
     size_t QueuedTasks();
 
 private:
-    void m_StartWorker(void (CVELTThreadPool::*body)());
-    void m_WorkerLeft();
+    VELT_LOCAL void m_StartWorker(void (CVELTThreadPool::*body)());
+    VELT_LOCAL void m_WorkerLeft();
 
     std::vector<std::thread> m_vThreadPool;
     std::deque<std::function<void()>> m_qTasks;

@@ -6,6 +6,8 @@
 #ifndef VELT_MEDIATOR_UTIL_MEDIATOR_H
 #define VELT_MEDIATOR_UTIL_MEDIATOR_H
 
+#include "VELTExport.h"
+
 #include <json/json.h>
 #include <vconf.h>
 
@@ -23,7 +25,7 @@ struct TIMER_DATA {
     unsigned int hdl;  // GLib source id on the default main context
 };
 
-class CVELTUtilMediator : public CVELTSingleton<CVELTUtilMediator> {
+class VELT_API CVELTUtilMediator : public CVELTSingleton<CVELTUtilMediator> {
     friend class CVELTSingleton<CVELTUtilMediator>;
 
 public:

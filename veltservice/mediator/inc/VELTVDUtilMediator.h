@@ -4,6 +4,8 @@
 #ifndef VELT_MEDIATOR_VDUTIL_MEDIATOR_H
 #define VELT_MEDIATOR_VDUTIL_MEDIATOR_H
 
+#include "VELTExport.h"
+
 #include <json/json.h>
 
 #include <cstdint>
@@ -14,7 +16,7 @@
 #include "VELTAction.h"
 #include "VELTSingleton.h"
 
-class CVELTVDUtilMediator : public CVELTSingleton<CVELTVDUtilMediator> {
+class VELT_API CVELTVDUtilMediator : public CVELTSingleton<CVELTVDUtilMediator> {
     friend class CVELTSingleton<CVELTVDUtilMediator>;
 
 public:
@@ -35,7 +37,7 @@ public:
 private:
     CVELTVDUtilMediator();
 
-    Json::Value m_IsAvailableAddToHome(const Json::Value& params);
+    VELT_LOCAL Json::Value m_IsAvailableAddToHome(const Json::Value& params);
 
     std::map<std::string, int32_t> m_mapConnectCount;
     std::mutex m_mapConnectCountMutex;

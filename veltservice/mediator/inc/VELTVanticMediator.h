@@ -5,6 +5,8 @@
 #ifndef VELT_MEDIATOR_VANTIC_MEDIATOR_H
 #define VELT_MEDIATOR_VANTIC_MEDIATOR_H
 
+#include "VELTExport.h"
+
 #include <json/json.h>
 
 #include <mutex>
@@ -13,7 +15,7 @@
 #include "VELTAction.h"
 #include "VELTSingleton.h"
 
-class CVELTVanticMediator : public CVELTSingleton<CVELTVanticMediator> {
+class VELT_API CVELTVanticMediator : public CVELTSingleton<CVELTVanticMediator> {
     friend class CVELTSingleton<CVELTVanticMediator>;
 
 public:
@@ -25,13 +27,13 @@ private:
     CVELTVanticMediator();
 
     // Each answers the "rsp" of one operation for the app's request text.
-    Json::Value m_GetRemoteContentConfig(const std::string& strParam);
-    Json::Value m_GetFullChannelList(const std::string& strParam);
-    Json::Value m_GetTunableChannelList(const std::string& strParam);
-    Json::Value m_MakeTVChannelData(const std::string& strParam);
-    Json::Value m_GetServiceIdFromOnTVProviderAndService(const std::string& strParam);
-    Json::Value m_GetTCServiceIdByProgramSourceID(const std::string& strParam);
-    Json::Value m_SetDeepLink(const std::string& strParam);
+    VELT_LOCAL Json::Value m_GetRemoteContentConfig(const std::string& strParam);
+    VELT_LOCAL Json::Value m_GetFullChannelList(const std::string& strParam);
+    VELT_LOCAL Json::Value m_GetTunableChannelList(const std::string& strParam);
+    VELT_LOCAL Json::Value m_MakeTVChannelData(const std::string& strParam);
+    VELT_LOCAL Json::Value m_GetServiceIdFromOnTVProviderAndService(const std::string& strParam);
+    VELT_LOCAL Json::Value m_GetTCServiceIdByProgramSourceID(const std::string& strParam);
+    VELT_LOCAL Json::Value m_SetDeepLink(const std::string& strParam);
 
     std::mutex m_BuildMutex;
 };
@@ -39,19 +41,19 @@ private:
 // What the channel list is made of. Any thread; no shared state but the list text.
 namespace VELTVantic {
 
-std::string GetIpControl();
-int GetCurrentSource();
-std::string GetDeviceType();
+VELT_API std::string GetIpControl();
+VELT_API int GetCurrentSource();
+VELT_API std::string GetDeviceType();
 // 0 aerial tuner, 1 multi-brand remote, 2 operator IP control, -1 not known.
-int GetChannelType();
-int GetDTVType();
-std::string GetTCServiceIdByProgramSourceID(const std::string& id);
-std::string GetChannelNumber(Json::Value& channel);
-void GetDVBEpgTunAble(Json::Value& in, Json::Value& out);
+VELT_API int GetChannelType();
+VELT_API int GetDTVType();
+VELT_API std::string GetTCServiceIdByProgramSourceID(const std::string& id);
+VELT_API std::string GetChannelNumber(Json::Value& channel);
+VELT_API void GetDVBEpgTunAble(Json::Value& in, Json::Value& out);
 // Builds the channel list and stores it as g_TVChannelData, replacing what was there.
-void makeTVChannelData();
-// The stored channel list text; empty until built.
-std::string TVChannelData();
+VELT_API void makeTVChannelData();
+// The stored channel list text; empty until built. The library's own.
+VELT_LOCAL std::string TVChannelData();
 
 }  // namespace VELTVantic
 

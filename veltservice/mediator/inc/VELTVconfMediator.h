@@ -5,6 +5,8 @@
 #ifndef VELT_MEDIATOR_VCONF_MEDIATOR_H
 #define VELT_MEDIATOR_VCONF_MEDIATOR_H
 
+#include "VELTExport.h"
+
 #include <json/json.h>
 #include <vconf.h>
 
@@ -20,7 +22,7 @@ struct VCONF_CB_HDL {
     void* pUserData;
 };
 
-class CVELTVconfMediator : public CVELTSingleton<CVELTVconfMediator> {
+class VELT_API CVELTVconfMediator : public CVELTSingleton<CVELTVconfMediator> {
     friend class CVELTSingleton<CVELTVconfMediator>;
 
 public:

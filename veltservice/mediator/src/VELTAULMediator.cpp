@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "VELTEnvelope.h"
-#include "VELTJsonAccessor.h"
+#include "VELTDispatch.h"
+#include "VELTJsonMember.h"
 #include "VELTLog.h"
 
 namespace {
@@ -90,14 +91,31 @@ Json::Value CVELTAULMediator::CallAulAPI(action& act)
     int nRetSS = screensaver_reset();
     VELT_LOGI("nRetSS = %d", nRetSS);
 
-    bool bResult = false;
-    if (strFunc == "launchApp" || strFunc == "launchAppEx") {
-        Json::Value jsonArgs = getMemberValue(jsonParams, "param");
-        BundlePtr args(m_extractArguments(jsonArgs));  // none: launched without arguments
-        bResult = strFunc == "launchApp" ? m_launchApp(strAppId, args.get()) : m_launchAppEx(strAppId, args.get());
-    } else if (strFunc == "terminateApp") {
-        bResult = m_terminateApp(strAppId);
-    }
+    using Launch = bool (CVELTAULMediator::*)(std::string, bundle*);
+    static constexpr auto kLaunchWith = [](CVELTAULMediator& self, Launch launch, const std::string& appId,
+                                           const Json::Value& params) {
+        Json::Value jsonArgs = getMemberValue(params, "param");
+        BundlePtr args(self.m_extractArguments(jsonArgs));  // none: launched without arguments
+        return (self.*launch)(appId, args.get());
+    };
+    using Operation = VELTOperation<bool (*)(CVELTAULMediator&, const std::string&, const Json::Value&)>;
+    // In the order the operation name is compared; "getForegroundAppID" answers below.
+    static const Operation kOperations[] = {
+        {"launchApp",
+         [](CVELTAULMediator& self, const std::string& appId, const Json::Value& params) {
+             return kLaunchWith(self, &CVELTAULMediator::m_launchApp, appId, params);
+         }},
+        {"launchAppEx",
+         [](CVELTAULMediator& self, const std::string& appId, const Json::Value& params) {
+             return kLaunchWith(self, &CVELTAULMediator::m_launchAppEx, appId, params);
+         }},
+        {"terminateApp",
+         [](CVELTAULMediator& self, const std::string& appId, const Json::Value&) {
+             return self.m_terminateApp(appId);
+         }},
+    };
+    const Operation* operation = VELTFindOperation(kOperations, strFunc);
+    const bool bResult = operation != nullptr && operation->handler(*this, strAppId, jsonParams);
     if (bForeground) {
         jsonResult["rsp"] = m_getForegroundAppID();
         jsonResult["req"] = strFunc;

@@ -2,7 +2,7 @@
 
 #include <aul.h>
 
-#include "VELTJsonAccessor.h"
+#include "VELTJsonMember.h"
 #include "VELTLaunchBundle.h"
 #include "VELTLog.h"
 #include "VELTRestMediator.h"

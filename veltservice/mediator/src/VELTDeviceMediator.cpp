@@ -7,14 +7,15 @@
 #include <utility>
 
 #include "VELTEnvelope.h"
-#include "VELTJsonAccessor.h"
+#include "VELTDispatch.h"
+#include "VELTJsonMember.h"
 #include "VELTLog.h"
-#include "VELTPlatformString.h"
+#include "VELTPlatformRead.h"
 
 namespace {
 
 struct DeviceReading {
-    const char* strFunc;
+    const char* szFunc;
     system_info_key_e eKey;
     const char* strKeyName;
 };
@@ -26,16 +27,6 @@ const DeviceReading kDeviceReadings[] = {
     {"getPanelType", SYSTEM_INFO_KEY_PANEL_TYPE_STRING, "SYSTEM_INFO_KEY_PANEL_TYPE_STRING"},
     {"getSWVersionModel", SYSTEM_INFO_KEY_SW_VERSION_MODEL, "SYSTEM_INFO_KEY_SW_VERSION_MODEL"},
 };
-
-const DeviceReading* FindReading(const std::string& strFunc)
-{
-    for (const DeviceReading& reading : kDeviceReadings) {
-        if (strFunc == reading.strFunc) {
-            return &reading;
-        }
-    }
-    return nullptr;
-}
 
 }  // namespace
 
@@ -60,19 +51,17 @@ Json::Value CVELTDeviceMediator::CallDeviceAPI(action& act)
     if (strFunc == "getModel") {
         VELT_LOGE("Not support getModel API - FMS requirements");
         jsonOutcome = "NotSupport";
-    } else if (const DeviceReading* reading = FindReading(strFunc)) {
-        char* pValue = nullptr;
-        int nRet = system_info_get_value_string(reading->eKey, &pValue);
-        VELTPlatformString value(pValue);
-        VELT_LOGI("system_info_get_value_string ret : %d", nRet);
-        if (nRet != SYSTEM_INFO_ERROR_NONE) {
+    } else if (const DeviceReading* reading = VELTFindOperation(kDeviceReadings, strFunc)) {
+        const VELTPlatformText value = VELTReadInfoString(reading->eKey);
+        VELT_LOGI("system_info_get_value_string ret : %d", value.nRet);
+        if (value.nRet != SYSTEM_INFO_ERROR_NONE) {
             VELT_LOGI("fail to call system_info_get_value_string");
             jsonOutcome = "error";
-        } else if (!value) {
+        } else if (!value.bPresent) {
             jsonOutcome = "error";
         } else {
-            VELT_LOGI("%s : %s", reading->strKeyName, value.get());
-            jsonOutcome = value.get();
+            VELT_LOGI("%s : %s", reading->strKeyName, value.strValue.c_str());
+            jsonOutcome = value.strValue;
         }
     }
 

@@ -10,11 +10,12 @@
 #include <memory>
 #include <utility>
 
-#include "VELTJsonAccessor.h"
+#include "VELTDispatch.h"
+#include "VELTJsonMember.h"
 #include "VELTJsonText.h"
 #include "VELTLog.h"
-#include "VELTPlatformString.h"
-#include "VELTSystemConfigKeys.h"
+#include "VELTPlatformRead.h"
+#include "VELTSystemConfigRules.h"
 #include "VELTTVStatus.h"
 
 namespace {
@@ -28,45 +29,6 @@ const int kCodeFunctionError = -6;
 
 const char kUDPanelKey[] = "com.zelmora/fetureconf/ud_panel_supported";
 const char kChannelBoundApps[] = "Channel-Bound Apps";
-
-// One platform string read. bPresent: the call succeeded and handed over a string.
-struct PlatformText {
-    int nRet = 0;
-    bool bPresent = false;
-    std::string strValue;
-};
-
-PlatformText Adopt(int nRet, char* pRaw)
-{
-    VELTPlatformString owned(pRaw);
-    PlatformText text;
-    text.nRet = nRet;
-    text.bPresent = nRet == 0 && owned != nullptr;
-    if (text.bPresent) {
-        text.strValue = owned.get();
-    }
-    return text;
-}
-
-PlatformText InfoString(system_info_key_e eKey)
-{
-    char* pRaw = nullptr;
-    int nRet = system_info_get_value_string(eKey, &pRaw);
-    return Adopt(nRet, pRaw);
-}
-
-PlatformText SettingsString(system_settings_key_e eKey)
-{
-    char* pRaw = nullptr;
-    int nRet = system_settings_get_value_string(eKey, &pRaw);
-    return Adopt(nRet, pRaw);
-}
-
-std::string SettingsStringOr(system_settings_key_e eKey, const char* strDefault)
-{
-    PlatformText text = SettingsString(eKey);
-    return text.bPresent ? text.strValue : strDefault;
-}
 
 bool IsConfigKey(int nKey)
 {
@@ -108,8 +70,8 @@ const Json::Value& Params(const action& act)
 CVELTProductInfoMediator::CVELTProductInfoMediator()
 {
     VELT_LOGI("CVELTProductInfoMediator()");
-    using Handler = Json::Value (CVELTProductInfoMediator::*)(action&);
-    static const std::pair<const char*, Handler> kHandlers[] = {
+    using Handler = VELTOperation<Json::Value (CVELTProductInfoMediator::*)(action&)>;
+    static const Handler kHandlers[] = {
         {"getDuid", &CVELTProductInfoMediator::m_GetDuid},
         {"getPsid", &CVELTProductInfoMediator::m_GetPsid},
         {"getSmartTVServerType", &CVELTProductInfoMediator::m_GetSmartTVServerType},
@@ -135,10 +97,7 @@ CVELTProductInfoMediator::CVELTProductInfoMediator()
         {"getIOTDeviceInfo", &CVELTProductInfoMediator::m_GetIOTDeviceInfo},
         {"getSerialNumber", &CVELTProductInfoMediator::m_GetSerialNumber},
     };
-    for (const auto& entry : kHandlers) {
-        Handler pHandler = entry.second;
-        m_HandlerMap.emplace(entry.first, [this, pHandler](action& act) { return (this->*pHandler)(act); });
-    }
+    VELTFillOperationMap(m_HandlerMap, this, kHandlers);
 }
 
 CVELTProductInfoMediator::~CVELTProductInfoMediator()
@@ -171,7 +130,7 @@ Json::Value CVELTProductInfoMediator::CallProductInfoAPI(action& act)
 
 Json::Value CVELTProductInfoMediator::m_GetDuid(action&)
 {
-    PlatformText duid = SettingsString(SYSTEM_SETTINGS_KEY_DUID);
+    const VELTPlatformText duid = VELTReadSettingsString(SYSTEM_SETTINGS_KEY_DUID);
     if (!duid.bPresent || duid.strValue.empty()) {
         VELT_LOGE("Fail to get DUID from comss ");
         return "NONE";
@@ -182,12 +141,12 @@ Json::Value CVELTProductInfoMediator::m_GetDuid(action&)
 
 Json::Value CVELTProductInfoMediator::m_GetPsid(action&)
 {
-    PlatformText year = InfoString(SYSTEM_INFO_KEY_MODEL_YEAR);
+    const VELTPlatformText year = VELTReadInfoString(SYSTEM_INFO_KEY_MODEL_YEAR);
     VELT_LOGI("@m_GetPsid strCurrentYear=============%s", year.strValue.c_str());
     // Sets of 2015 carry the longer identifier.
     const size_t nExpected = year.bPresent && year.strValue == "2015" ? 36 : 32;
 
-    PlatformText psid = SettingsString(SYSTEM_SETTINGS_KEY_PSID);
+    const VELTPlatformText psid = VELTReadSettingsString(SYSTEM_SETTINGS_KEY_PSID);
     if (!psid.bPresent) {
         VELT_LOGE("@m_GetPsid PSID is NULL");
         return m_Message.CreateMessage(kCodeSuccess, "", "", "");
@@ -213,7 +172,7 @@ Json::Value CVELTProductInfoMediator::m_GetSmartTVServerType(action&)
 
 Json::Value CVELTProductInfoMediator::m_GetSmartTVServerVersion(action&)
 {
-    PlatformText version = SettingsString(SYSTEM_SETTINGS_KEY_CONTENT_SERVER_VERSION);
+    const VELTPlatformText version = VELTReadSettingsString(SYSTEM_SETTINGS_KEY_CONTENT_SERVER_VERSION);
     if (!version.bPresent) {
         VELT_LOGE("SmartTVServerVersion is NULL");
         return m_Message.CreateMessage(kCodeUnknown, "", "UnknownError", "getSmartTVServerVersion error");
@@ -236,7 +195,7 @@ Json::Value CVELTProductInfoMediator::m_IsUDPanelSupported(action&)
 
 Json::Value CVELTProductInfoMediator::m_GetFirmware(action&)
 {
-    PlatformText firmware = InfoString(SYSTEM_INFO_KEY_PRODUCT_SW_VERSION);
+    const VELTPlatformText firmware = VELTReadInfoString(SYSTEM_INFO_KEY_PRODUCT_SW_VERSION);
     if (firmware.nRet != SYSTEM_INFO_ERROR_NONE) {
         VELT_LOGE("ProductInfo::getFirmware, Fail to get value :[%d]", firmware.nRet);
         return m_Message.CreateMessage(kCodeUnknown, "", "UnknownError",
@@ -252,7 +211,7 @@ Json::Value CVELTProductInfoMediator::m_GetFirmware(action&)
 
 Json::Value CVELTProductInfoMediator::m_GetModelCode(action&)
 {
-    PlatformText model = SettingsString(SYSTEM_SETTINGS_KEY_MODEL_CODE);
+    const VELTPlatformText model = VELTReadSettingsString(SYSTEM_SETTINGS_KEY_MODEL_CODE);
     if (!model.bPresent) {
         VELT_LOGE("Fail to get model");
         return m_Message.CreateMessage(kCodeUnknown, "", "UnknownError", "Fail to get model");
@@ -269,7 +228,7 @@ Json::Value CVELTProductInfoMediator::m_GetModel(action&)
 
 Json::Value CVELTProductInfoMediator::m_GetTunerEpop(action&)
 {
-    PlatformText tuner = InfoString(SYSTEM_INFO_KEY_TUNER_EPOP);
+    const VELTPlatformText tuner = VELTReadInfoString(SYSTEM_INFO_KEY_TUNER_EPOP);
     if (tuner.nRet != SYSTEM_INFO_ERROR_NONE) {
         VELT_LOGE("getTunerEpop nRet is %d", tuner.nRet);
         return m_Message.CreateMessage(kCodeUnknown, "", "UnknownError", "get TunerEpop failed ");
@@ -289,7 +248,7 @@ Json::Value CVELTProductInfoMediator::m_IsSoccerModeEnabled(action&)
 
 Json::Value CVELTProductInfoMediator::m_GetRealModel(action&)
 {
-    PlatformText model = InfoString(SYSTEM_INFO_KEY_PRODUCT_CODE_BOM);
+    const VELTPlatformText model = VELTReadInfoString(SYSTEM_INFO_KEY_PRODUCT_CODE_BOM);
     if (model.nRet != SYSTEM_INFO_ERROR_NONE) {
         VELT_LOGE("get Model failed nRet is %d", model.nRet);
         return m_Message.CreateMessage(kCodeUnknown, "", "UnknownError", "get Model failed");
@@ -337,12 +296,12 @@ Json::Value CVELTProductInfoMediator::m_GetSystemConfig(action& act)
 
     switch (g_PrdinfoConfigRules[nKey].eRead) {
     case ConfigRead::String: {
-        VELTPlatformString value(vconf_get_str(strPath));
-        if (!value) {
+        const VELTPlatformText value = VELTReadVconfString(strPath);
+        if (!value.bPresent) {
             VELT_LOGE("Vconf configvalue is NULL");
             return m_Message.CreateMessage(kCodeUnknown, "", "UnknownError", "getSystemConfig fail, the key is invalid");
         }
-        return m_Message.CreateMessage(kCodeSuccess, value.get(), "", "");
+        return m_Message.CreateMessage(kCodeSuccess, value.strValue, "", "");
     }
     case ConfigRead::Bool: {
         int nValue = 0;
@@ -445,14 +404,13 @@ Json::Value CVELTProductInfoMediator::m_GetMenuValue(action& act)
 
     switch (g_MenuCaptionReads[nKey]) {
     case MenuRead::ChannelBoundText: {
-        VELTPlatformString value(vconf_get_str(strPath));
-        if (!value) {
+        const VELTPlatformText value = VELTReadVconfString(strPath);
+        if (!value.bPresent) {
             VELT_LOGE("Fail to get the vonf value, key = %s", strPath);
             return jsonFailure;
         }
-        VELT_LOGI("Get the vonf value = %s", value.get());
-        return m_Message.CreateMessage(kCodeSuccess, std::strcmp(value.get(), kChannelBoundApps) == 0 ? "1" : "0", "",
-                                       "");
+        VELT_LOGI("Get the vonf value = %s", value.strValue.c_str());
+        return m_Message.CreateMessage(kCodeSuccess, value.strValue == kChannelBoundApps ? "1" : "0", "", "");
     }
     case MenuRead::Bool: {
         int nValue = 0;
@@ -608,14 +566,14 @@ Json::Value CVELTProductInfoMediator::m_GetMobileZQInfo(action& act)
     jsonInfo["headend"] = pStatus->GetHeadend();
     jsonInfo["devicetype"] = pStatus->GetDeviceType();
 
-    const std::string strCountryCode = SettingsStringOr(SYSTEM_SETTINGS_KEY_COUNTRY_CODE, "NONE");
+    const std::string strCountryCode = VELTReadSettingsString(SYSTEM_SETTINGS_KEY_COUNTRY_CODE).Or("NONE");
     VELT_LOGI("m_GetMobileZQInfo strCountryCode = %s", strCountryCode.c_str());
     jsonInfo["countrycode"] = strCountryCode;
     jsonInfo["lineup_id"] = pStatus->GetLineup();
-    const std::string strLanguage = SettingsStringOr(SYSTEM_SETTINGS_KEY_LOCALE_LANGUAGE, "NONE");
+    const std::string strLanguage = VELTReadSettingsString(SYSTEM_SETTINGS_KEY_LOCALE_LANGUAGE).Or("NONE");
     VELT_LOGI("m_GetMobileZQInfo strLanguage = %s", strLanguage.c_str());
     jsonInfo["language"] = strLanguage;
-    const std::string strZipcode = SettingsStringOr(SYSTEM_SETTINGS_KEY_ZIPCODE, "NONE");
+    const std::string strZipcode = VELTReadSettingsString(SYSTEM_SETTINGS_KEY_ZIPCODE).Or("NONE");
     VELT_LOGI("m_GetMobileZQInfo strZipcode = %s", strZipcode.c_str());
     jsonInfo["zipcode"] = strZipcode;
     const std::string strPPAllowViewValue = pStatus->GetDisclaimeragrees();
@@ -637,7 +595,7 @@ Json::Value CVELTProductInfoMediator::m_GetMobileZQTuneInfo(action&)
     VELT_LOGI("m_GetMobileZQTuneInfo strpSelected_mvpd = %s", strSelectedMvpd.c_str());
     jsonInfo["selected_mvpd"] = strSelectedMvpd;
 
-    const std::string strMsoConfig = SettingsStringOr(SYSTEM_SETTINGS_KEY_MSO_CONFIG, "NONE");
+    const std::string strMsoConfig = VELTReadSettingsString(SYSTEM_SETTINGS_KEY_MSO_CONFIG).Or("NONE");
     VELT_LOGI("m_GetMobileZQTuneInfo strMso_config = %s", strMsoConfig.c_str());
     int nSource = -1;
     Json::Value jsonConfig;
@@ -661,7 +619,7 @@ Json::Value CVELTProductInfoMediator::m_GetIOTDeviceInfo(action&)
 
 Json::Value CVELTProductInfoMediator::m_GetSerialNumber(action&)
 {
-    PlatformText serial = InfoString(SYSTEM_INFO_KEY_SERIAL_NUMBER);
+    const VELTPlatformText serial = VELTReadInfoString(SYSTEM_INFO_KEY_SERIAL_NUMBER);
     if (!serial.bPresent) {
         VELT_LOGE("get data error: ret = %d", serial.nRet);
         return m_Message.CreateMessage(kCodeUnknown, "", "UnknownError", "Get GetSerialNumber failed");

@@ -1,4 +1,4 @@
-#include "VELTSystemConfigKeys.h"
+#include "VELTSystemConfigRules.h"
 
 // Rows 13 to 46 hold the addresses of our content-server services, one service
 // per row in a fixed order. No service name is the beginning of another, so a

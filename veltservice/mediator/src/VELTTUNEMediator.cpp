@@ -6,8 +6,9 @@
 #include <cstdlib>
 
 #include "VELTChannelRequests.h"
+#include "VELTDispatch.h"
 #include "VELTEnvelope.h"
-#include "VELTJsonAccessor.h"
+#include "VELTJsonMember.h"
 #include "VELTChannelNumber.h"
 #include "VELTLog.h"
 
@@ -30,6 +31,62 @@ bool ReadParamText(const action& act, const char* name, std::string* out)
     return getStringData(getMemberValue(getMemberValue(act.jsonRequest, "params"), name), out);
 }
 
+// One request as the operations see it; bParams: "params" was an object or array.
+struct TuneRequest {
+    CVELTTuneMediator& self;
+    action& act;
+    const Json::Value& params;
+    bool bParams;
+};
+
+using TuneOperation = VELTOperation<bool (*)(const TuneRequest&)>;
+
+bool SetSource(const TuneRequest& r)
+{
+    const int nSource = NumberOrZero(getMemberValue(r.params, "source"));
+    int nSeek = NumberOrZero(getMemberValue(r.params, "seek"));
+    if (nSeek == -1) {
+        nSeek = PL_WINDOW_SEEK_NONE;
+    }
+    VELT_LOGI("eWindowSource = %d, eSeek = %d", nSource, nSeek);
+    return r.bParams &&
+           r.self.m_setSource(static_cast<_PL_WINDOW_Source>(nSource), static_cast<_PL_WINDOW_SEEK>(nSeek));
+}
+
+// In the order the operation name is compared.
+const TuneOperation kTuneOperations[] = {
+    {"setChannelNumberInfo",
+     [](const TuneRequest& r) {
+         int nMajor = 0;
+         int nMinor = 0;
+         int nSource = -1;
+         getIntData(getMemberValue(r.params, "major"), &nMajor);
+         getIntData(getMemberValue(r.params, "minor"), &nMinor);
+         getIntData(getMemberValue(r.params, "source"), &nSource);
+         return r.bParams && r.self.m_setChannelNumberInfo(nMajor, nMinor, nSource);
+     }},
+    {"setChannel",
+     [](const TuneRequest& r) {
+         return r.bParams && r.self.m_setChannel(NumberOrZero(getMemberValue(r.params, "major")),
+                                                 NumberOrZero(getMemberValue(r.params, "minor")));
+     }},
+    {"setAppInfo",
+     [](const TuneRequest& r) {
+         std::string strDesktopId;
+         std::string strAppId;
+         getStringData(getMemberValue(r.params, "desktopid"), &strDesktopId);
+         getStringData(getMemberValue(r.params, "appid"), &strAppId);
+         return r.bParams &&
+                r.self.m_setAppInfo(static_cast<int>(std::strtol(strDesktopId.c_str(), nullptr, 10)), strAppId);
+     }},
+    {"disconnectSource", [](const TuneRequest& r) { return r.self.m_disconnectSource(); }},
+    {"setSource", SetSource},
+    {"setPictureOff", [](const TuneRequest& r) { return r.self.m_setPictureOff(0); }},
+    {"setPictureNormal", [](const TuneRequest& r) { return r.self.m_setPictureNormal(0); }},
+    {"setMVPDChannel", [](const TuneRequest& r) { return r.bParams && r.self.m_setMVPDChannel(r.act); }},
+    {"setRVUChannel", [](const TuneRequest& r) { return r.bParams && r.self.m_setRVUChannel(r.act); }},
+};
+
 }  // namespace
 
 CVELTTuneMediator::CVELTTuneMediator() = default;
@@ -47,43 +104,10 @@ Json::Value CVELTTuneMediator::CallTuneAPI(action& act)
     const bool bParams = getJsonData(getMemberValue(jsonRequest, "params"), &params);
     Json::Value jsonResult(Json::objectValue);
 
-    if (strFunc == "setChannelNumberInfo") {
-        int nMajor = 0;
-        int nMinor = 0;
-        int nSource = -1;
-        getIntData(getMemberValue(params, "major"), &nMajor);
-        getIntData(getMemberValue(params, "minor"), &nMinor);
-        getIntData(getMemberValue(params, "source"), &nSource);
-        jsonResult["rsp"] = bParams && m_setChannelNumberInfo(nMajor, nMinor, nSource);
-    } else if (strFunc == "setChannel") {
-        jsonResult["rsp"] = bParams && m_setChannel(NumberOrZero(getMemberValue(params, "major")),
-                                                    NumberOrZero(getMemberValue(params, "minor")));
-    } else if (strFunc == "setAppInfo") {
-        std::string strDesktopId;
-        std::string strAppId;
-        getStringData(getMemberValue(params, "desktopid"), &strDesktopId);
-        getStringData(getMemberValue(params, "appid"), &strAppId);
-        jsonResult["rsp"] =
-            bParams && m_setAppInfo(static_cast<int>(std::strtol(strDesktopId.c_str(), nullptr, 10)), strAppId);
-    } else if (strFunc == "disconnectSource") {
-        jsonResult["rsp"] = m_disconnectSource();
-    } else if (strFunc == "setSource") {
-        const int nSource = NumberOrZero(getMemberValue(params, "source"));
-        int nSeek = NumberOrZero(getMemberValue(params, "seek"));
-        if (nSeek == -1) {
-            nSeek = PL_WINDOW_SEEK_NONE;
-        }
-        VELT_LOGI("eWindowSource = %d, eSeek = %d", nSource, nSeek);
-        jsonResult["rsp"] = bParams && m_setSource(static_cast<_PL_WINDOW_Source>(nSource),
-                                                   static_cast<_PL_WINDOW_SEEK>(nSeek));
-    } else if (strFunc == "setPictureOff") {
-        jsonResult["rsp"] = m_setPictureOff(0);
-    } else if (strFunc == "setPictureNormal") {
-        jsonResult["rsp"] = m_setPictureNormal(0);
-    } else if (strFunc == "setMVPDChannel") {
-        jsonResult["rsp"] = bParams && m_setMVPDChannel(act);
-    } else if (strFunc == "setRVUChannel") {
-        jsonResult["rsp"] = bParams && m_setRVUChannel(act);
+    const TuneOperation* operation = VELTFindOperation(kTuneOperations, strFunc);
+    if (operation != nullptr) {
+        const TuneRequest request{*this, act, params, bParams};
+        jsonResult["rsp"] = operation->handler(request);
     }
     jsonResult["req"] = strFunc;
     return jsonResult;

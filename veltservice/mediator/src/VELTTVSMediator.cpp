@@ -7,10 +7,13 @@
 #include <cstring>
 #include <exception>
 
+#include "VELTDispatch.h"
 #include "VELTEnvelope.h"
-#include "VELTJsonAccessor.h"
+#include "VELTJsonMember.h"
 #include "VELTChannelNumber.h"
+#include "VELTJsonText.h"
 #include "VELTLog.h"
+#include "VELTServiceTune.h"
 
 // Type code of each tag: 0 none, 1 boolean, 2 unsigned 8-bit, 3 signed 32-bit,
 // 4 unsigned 32-bit, 5 unsigned 16-bit, 6 unsigned 64-bit, 7 UCS-2 character
@@ -111,28 +114,37 @@ Json::Value CVELTTVSMediator::CallTVSAPI(action& act)
         return jsonResult;
     }
 
-    if (strFunc == "getCurrentSourceInfo") {
-        int nType = 0;
-        jsonResult["rsp"] = getIntData(getMemberValue(params, "type"), &nType)
-                                ? m_getCurrentSourceInfo(static_cast<RESULT_TYPE>(nType))
-                                : -1;
-    } else if (strFunc == "setSource") {
-        int nSource = -1;
-        std::string strAppId = "NoAppId";
-        getIntData(getMemberValue(params, "ESource"), &nSource);
-        getStringData(getMemberValue(params, "Appid"), &strAppId);
-        jsonResult["rsp"] = m_setSource(static_cast<ESource>(nSource), strAppId);
-    } else if (strFunc == "setService") {
-        std::string strServiceId;
-        std::string strAppId = "NoAppId";
-        getStringData(getMemberValue(params, "Appid"), &strAppId);
-        jsonResult["rsp"] = getStringData(getMemberValue(params, "Serviceid"), &strServiceId) &&
-                            m_setService(std::strtoull(strServiceId.c_str(), nullptr, 0), strAppId);
-    } else if (strFunc == "findService") {
-        jsonResult["rsp"] = m_answerFindService(params);
-    } else {
-        jsonResult["rsp"] = false;
-    }
+    using Operation = VELTOperation<Json::Value (*)(CVELTTVSMediator&, const Json::Value&)>;
+    // In the order the operation name is compared.
+    static const Operation kOperations[] = {
+        {"getCurrentSourceInfo",
+         [](CVELTTVSMediator& self, const Json::Value& params) -> Json::Value {
+             int nType = 0;
+             return getIntData(getMemberValue(params, "type"), &nType)
+                        ? self.m_getCurrentSourceInfo(static_cast<RESULT_TYPE>(nType))
+                        : -1;
+         }},
+        {"setSource",
+         [](CVELTTVSMediator& self, const Json::Value& params) -> Json::Value {
+             int nSource = -1;
+             std::string strAppId = "NoAppId";
+             getIntData(getMemberValue(params, "ESource"), &nSource);
+             getStringData(getMemberValue(params, "Appid"), &strAppId);
+             return self.m_setSource(static_cast<ESource>(nSource), strAppId);
+         }},
+        {"setService",
+         [](CVELTTVSMediator& self, const Json::Value& params) -> Json::Value {
+             std::string strServiceId;
+             std::string strAppId = "NoAppId";
+             getStringData(getMemberValue(params, "Appid"), &strAppId);
+             return getStringData(getMemberValue(params, "Serviceid"), &strServiceId) &&
+                    self.m_setService(std::strtoull(strServiceId.c_str(), nullptr, 0), strAppId);
+         }},
+        {"findService",
+         [](CVELTTVSMediator& self, const Json::Value& params) { return self.m_answerFindService(params); }},
+    };
+    const Operation* operation = VELTFindOperation(kOperations, strFunc);
+    jsonResult["rsp"] = operation != nullptr ? operation->handler(*this, params) : Json::Value(false);
     jsonResult["req"] = strFunc;
     return jsonResult;
 }
@@ -260,17 +272,14 @@ bool CVELTTVSMediator::m_setService(unsigned long long serviceId, std::string ap
         return false;
     }
     _PL_WINDOW_Source ePLSource = PL_WINDOW_SOURCE_TV;
-    if (m_getCurrentSource(ePLSource) && ePLSource == PL_WINDOW_SOURCE_TV) {
-        VELT_LOGI("Current source is TV");
-        return m_ServiceNavigation()->SetService(serviceId, 0, 0, appId) > 0;
-    }
-    VELT_LOGI("Current source is not TV, ePLSource = %d", static_cast<int>(ePLSource));
-    ISourceControl* pSource = m_SourceControl();
-    if (pSource == nullptr || pSource->SetSource(SOURCE_TYPE_TV, serviceId, appId) < 0) {
-        VELT_LOGE("SetSource(SOURCE_TYPE_TV,%llu) failed", serviceId);
-        return false;
-    }
-    return true;
+    const bool bTvCurrent = m_getCurrentSource(ePLSource) && ePLSource == PL_WINDOW_SOURCE_TV;
+    VELTServiceTune tune;
+    tune.serviceId = serviceId;
+    tune.strAppId = appId;
+    tune.szTvCurrent = "Current source is TV";
+    tune.szNotTv = "Current source is not TV, ePLSource = %d";
+    tune.szSetSourceFail = "SetSource(SOURCE_TYPE_TV,%llu) failed";
+    return VELTTuneService(*this, bTvCurrent, static_cast<int>(ePLSource), tune);
 }
 
 bool CVELTTVSMediator::SetSourcenMajor(_PL_WINDOW_Source eSource, int nMajor)
@@ -385,20 +394,15 @@ bool CVELTTVSMediator::SetChannel(int nMajor, int nMinor)
     VELT_LOGI("SERVICE_ID=[%llu]", serviceId);
 
     _PL_WINDOW_Source ePLSource = PL_WINDOW_SOURCE_TV;
-    if (m_getCurrentSource(ePLSource) && ePLSource == PL_WINDOW_SOURCE_TV) {
-        VELT_LOGI("Current source is TV, ePLSource = %d", static_cast<int>(ePLSource));
-        if (m_ServiceNavigation()->SetService(service, 0, 0, "NoAppId") < 1) {
-            VELT_LOGE("SetService fail");
-            return false;
-        }
-        return true;
-    }
-    VELT_LOGI("Current source is not TV,use setsource API");
-    if (m_SourceControl()->SetSource(SOURCE_TYPE_TV, serviceId, "NoAppId") < 0) {
-        VELT_LOGE("SetSource fail");
-        return false;
-    }
-    return true;
+    const bool bTvCurrent = m_getCurrentSource(ePLSource) && ePLSource == PL_WINDOW_SOURCE_TV;
+    VELTServiceTune tune;
+    tune.serviceId = serviceId;
+    tune.pService = &service;
+    tune.szTvCurrent = "Current source is TV, ePLSource = %d";
+    tune.szNotTv = "Current source is not TV,use setsource API";
+    tune.szSetSourceFail = "SetSource fail";
+    tune.szSetServiceFail = "SetService fail";
+    return VELTTuneService(*this, bTvCurrent, static_cast<int>(ePLSource), tune);
 }
 
 // --- service search ---------------------------------------------------------
@@ -574,5 +578,5 @@ std::string CVELTTVSMediator::m_findService(Json::Value param)
     for (int nTag : fetchTags) {
         m_readTag(data, nTag, result);
     }
-    return result.toStyledString();
+    return VELTStyledJson(result);
 }

@@ -10,9 +10,12 @@
 
 #include "VELTEventForwarder.h"
 #include "VELTEnvelope.h"
-#include "VELTJsonAccessor.h"
+#include "VELTDispatch.h"
+#include "VELTJsonMember.h"
+#include "VELTJsonText.h"
 #include "VELTLog.h"
-#include "VELTPlatformString.h"
+#include "VELTSettingsChange.h"
+#include "VELTPlatformRead.h"
 
 namespace {
 
@@ -36,7 +39,7 @@ Json::Value NotSupported(const std::string&)
 }
 
 struct UtilOperation {
-    const char* strFunc;
+    const char* szFunc;
     Json::Value (*pRun)(const std::string& strFunc);
 };
 
@@ -71,10 +74,8 @@ Json::Value CVELTUtilMediator::CallUtilAPI(action& act)
     }
     VELT_LOGI("func = %s", strFunc.c_str());
 
-    for (const UtilOperation& operation : kUtilOperations) {
-        if (strFunc == operation.strFunc) {
-            return operation.pRun(strFunc);
-        }
+    if (const UtilOperation* operation = VELTFindOperation(kUtilOperations, strFunc)) {
+        return operation->pRun(strFunc);
     }
     if (strFunc == "getVELTVersion") {
         const std::string strVersion = m_getVELTVersion();
@@ -153,22 +154,20 @@ int CVELTUtilMediator::m_UnsubscribeKeyChanged(void* userData)
 void CVELTUtilMediator::m_VconfCB(keynode_t* keynode, void* userData)
 {
     VELT_LOGI("CVELTUtilMediator::m_VconfCB std thread id: %ld", static_cast<long>(syscall(SYS_gettid)));
-    const char* pKeyName = keynode != nullptr ? vconf_keynode_get_name(keynode) : nullptr;
+    const char* pKeyName = VELTChangedKeyName(keynode, "keyname is NULL", "keyname is NULL", true);
     if (pKeyName == nullptr) {
-        VELT_LOGE("keyname is NULL");
         return;
     }
-    VELT_LOGI("keyname = %s", pKeyName);
 
     // Read afresh: the node may carry a value older than the store's.
-    VELTPlatformString language(vconf_get_str(kLanguageKey));
+    const VELTPlatformText language = VELTReadVconfString(kLanguageKey);
     Json::Value jsonEvent(Json::objectValue);
     jsonEvent["id"] = "UTILCallback";
     jsonEvent["rsp"]["stat"] = "ok";
-    jsonEvent["rsp"]["return"] = language ? Json::Value(language.get()) : Json::Value(-1);
+    jsonEvent["rsp"]["return"] = language.bPresent ? Json::Value(language.strValue) : Json::Value(-1);
     jsonEvent["rsp"]["key"] = pKeyName;
     jsonEvent["rsp"]["req"] = "onLanguageChangeListener";
-    VELT_LOGI("strResponse = %s", jsonEvent.toStyledString().c_str());
+    VELT_LOGI("strResponse = %s", VELTStyledJson(jsonEvent).c_str());
     CVELTEventForwarder::Forward(jsonEvent);
 }
 
@@ -190,7 +189,7 @@ int CVELTUtilMediator::m_TimerCB(void* timer)
     jsonEvent["rsp"]["timerID"] = pData->nTimerID;
     jsonEvent["rsp"]["type"] = pData->eType;
     jsonEvent["rsp"]["delay"] = pData->nDelay;
-    VELT_LOGI("RETURN PRINT : %s", jsonEvent.toStyledString().c_str());
+    VELT_LOGI("RETURN PRINT : %s", VELTStyledJson(jsonEvent).c_str());
     CVELTEventForwarder::Forward(jsonEvent);
 
     if (pData->eType == 1) {

@@ -10,7 +10,8 @@
 
 #include "VELTCaptureFolder.h"
 #include "VELTEnvelope.h"
-#include "VELTJsonAccessor.h"
+#include "VELTDispatch.h"
+#include "VELTJsonMember.h"
 #include "VELTJsonText.h"
 #include "VELTLog.h"
 
@@ -78,25 +79,43 @@ Json::Value CVELTVDUtilMediator::CallVDUtilAPI(action& act)
     VELT_LOGI("CVELTVDUtilMediator func = %s", strFunc.c_str());
     const Json::Value& jsonParams = getMemberValue(jsonRequest, "params");
 
-    if (strFunc == "IsAvailableAddToHome") {
-        return Envelope(strFunc, m_IsAvailableAddToHome(jsonParams));
+    using Handler = Json::Value (*)(CVELTVDUtilMediator&, const action&, const Json::Value&);
+    // In the order the operation name is compared, with the line each logs at its end, if any.
+    static const struct {
+        const char* szFunc;
+        Handler handler;
+        const char* szEndLine;
+    } kOperations[] = {
+        {"IsAvailableAddToHome",
+         [](CVELTVDUtilMediator& self, const action&, const Json::Value& params) {
+             return self.m_IsAvailableAddToHome(params);
+         },
+         nullptr},
+        {"DeleteCaptureFile",
+         [](CVELTVDUtilMediator& self, const action&, const Json::Value& params) {
+             return Json::Value(self.m_DeleteCaptureFile(params));
+         },
+         "[DeleteCaptureFile] !!!!!! END --"},
+        {"GetRerivudoVersion",
+         [](CVELTVDUtilMediator& self, const action&, const Json::Value&) {
+             return Json::Value(self.m_GetRerivudoVersion());
+         },
+         "[GetRerivudoVersion] !!!!!! END --"},
+        {"GetRerivudoConnectCount",
+         [](CVELTVDUtilMediator& self, const action& act, const Json::Value&) {
+             return Json::Value(self.m_GetRerivudoConnectCount(act.strCaller));
+         },
+         "[GetRerivudoConnectCount] !!!!!! END --"},
+    };
+    const auto* operation = VELTFindOperation(kOperations, strFunc);
+    if (operation == nullptr) {
+        return Json::Value();
     }
-    if (strFunc == "DeleteCaptureFile") {
-        const bool bDeleted = m_DeleteCaptureFile(jsonParams);
-        VELT_LOGI("[DeleteCaptureFile] !!!!!! END --");
-        return Envelope(strFunc, bDeleted);
+    Json::Value jsonResult = Envelope(strFunc, operation->handler(*this, act, jsonParams));
+    if (operation->szEndLine != nullptr) {
+        VELT_LOGI("%s", operation->szEndLine);
     }
-    if (strFunc == "GetRerivudoVersion") {
-        Json::Value jsonResult = Envelope(strFunc, m_GetRerivudoVersion());
-        VELT_LOGI("[GetRerivudoVersion] !!!!!! END --");
-        return jsonResult;
-    }
-    if (strFunc == "GetRerivudoConnectCount") {
-        Json::Value jsonResult = Envelope(strFunc, m_GetRerivudoConnectCount(act.strCaller));
-        VELT_LOGI("[GetRerivudoConnectCount] !!!!!! END --");
-        return jsonResult;
-    }
-    return Json::Value();
+    return jsonResult;
 }
 
 Json::Value CVELTVDUtilMediator::m_IsAvailableAddToHome(const Json::Value& params)

@@ -9,10 +9,13 @@
 #include <cstdlib>
 
 #include "VELTEnvelope.h"
-#include "VELTJsonAccessor.h"
+#include "VELTDispatch.h"
+#include "VELTJsonMember.h"
 #include "VELTJsonText.h"
 #include "VELTLog.h"
-#include "VELTPlatformString.h"
+#include "VELTOperatorConfig.h"
+#include "VELTPlatformRead.h"
+#include "VELTReceiveType.h"
 
 namespace VELTVantic {
 
@@ -24,27 +27,17 @@ const int kSystemInfoDtvTypeDvb = 1;
 std::string g_TVChannelData;
 std::mutex g_TVChannelDataMutex;
 
-std::string ConfigurationRequest()
-{
-    Json::Value request(Json::objectValue);
-    request["activityID"] = 0;
-    return request.toStyledString();
-}
+const char kNoOperatorObject[] = "GetRemoteContentMSOAPI is NULL !!";
 
 // The "config" object of the operator configuration; null when unreadable.
 Json::Value ReadConfig(bool& ret, bool& parsingSuccessful)
 {
-    ret = false;
+    VELTOperatorLogs logs;
+    logs.szNoObject = kNoOperatorObject;
+    const VELTOperatorAnswer answer = VELTAskOperator(EVELTOperatorCall::Configuration, EVELTRequestStyle::Styled, logs);
+    ret = answer.bCalled;
     parsingSuccessful = false;
-    IBCRemoteContentMSO* pMSO = BCAPI::GetRemoteContentMSOAPI();
-    if (pMSO == nullptr) {
-        VELT_LOGE("GetRemoteContentMSOAPI is NULL !!");
-        return Json::Value();
-    }
-    std::string strResult;
-    ret = pMSO->GetConfiguration(ConfigurationRequest(), strResult);
-    Json::Value root;
-    parsingSuccessful = ret && VELTParseJson(strResult, root);
+    const Json::Value root = ret ? VELTOperatorAnswerJson(answer.strResult, &parsingSuccessful) : Json::Value();
     return getMemberValue(root, "config");
 }
 
@@ -71,10 +64,7 @@ struct TVServiceUse {
 
 std::string GetIpControl()
 {
-    char* pRaw = nullptr;
-    int nRet = system_settings_get_value_string(SYSTEM_SETTINGS_KEY_IP_CONTROL, &pRaw);
-    VELTPlatformString value(pRaw);
-    std::string ipControl = nRet == SYSTEM_SETTINGS_ERROR_NONE && value ? value.get() : "";
+    const std::string ipControl = VELTReadSettingsString(SYSTEM_SETTINGS_KEY_IP_CONTROL).strValue;
     VELT_LOGI("GetIpControl ipControl = %s", ipControl.c_str());
     return ipControl;
 }
@@ -104,25 +94,11 @@ std::string GetDeviceType()
 
 int GetChannelType()
 {
-    const std::string ipControl = GetIpControl();
-    const std::string deviceType = GetDeviceType();
-    const int source = GetCurrentSource();
-    if (ipControl == "RF") {
-        return 0;
-    }
-    if (deviceType == "P" || deviceType == "Y" || deviceType == "N") {
-        return 0;
-    }
-    if (source == 0) {
-        return 0;
-    }
-    if (ipControl == "IP") {
-        return 2;
-    }
-    if (ipControl == "MBR" || deviceType == "X") {
-        return 1;
-    }
-    return -1;
+    VELTReceiveSettings settings;
+    settings.strIpControl = GetIpControl();
+    settings.strDeviceType = GetDeviceType();
+    settings.nSource = GetCurrentSource();
+    return VELTReceiveTypeNumber(VELTReceiveTypeOfChannelData(settings));
 }
 
 int GetDTVType()
@@ -148,7 +124,7 @@ std::string GetTCServiceIdByProgramSourceID(const std::string& id)
     request["activityID"] = 0;
     request["program source id"] = id;
     std::string strResult;
-    bool ret = pFinder->GetTVServiceIdByProgramSourceId(request.toStyledString(), strResult);
+    bool ret = pFinder->GetTVServiceIdByProgramSourceId(VELTStyledJson(request), strResult);
     VELT_LOGI("ret : %d, strResult = %s", ret, strResult.c_str());
     return ret ? strResult : std::string();
 }
@@ -224,24 +200,26 @@ void GetDVBEpgTunAble(Json::Value& in, Json::Value& out)
 
 void makeTVChannelData()
 {
-    IBCRemoteContentMSO* pMSO = BCAPI::GetRemoteContentMSOAPI();
-    if (pMSO == nullptr) {
-        VELT_LOGE("GetRemoteContentMSOAPI is NULL !!");
+    if (!VELTOperatorAvailable()) {
+        VELT_LOGE("%s", kNoOperatorObject);
         return;
     }
     const int channelType = GetChannelType();
-    std::string res;
-    bool bListed = false;
     if (channelType == 0) {
         VELT_LOGI("it is RF");
-        bListed = pMSO->GetTunableChannelList(ConfigurationRequest(), res);
     } else {
         VELT_LOGI("it is MBR or IP");
-        bListed = pMSO->GetFullChannelList(ConfigurationRequest(), res);
     }
+    VELTOperatorLogs logs;
+    logs.szNoObject = kNoOperatorObject;
+    const VELTOperatorAnswer answer =
+        VELTAskOperator(channelType == 0 ? EVELTOperatorCall::TunableChannelList : EVELTOperatorCall::FullChannelList,
+                        EVELTRequestStyle::Styled, logs);
+    const bool bListed = answer.bCalled;
+    const std::string& res = answer.strResult;
     VELT_LOGI("res = %s", res.c_str());
-    Json::Value root;
-    const bool parsingSuccessful = VELTParseJson(res, root);
+    bool parsingSuccessful = false;
+    const Json::Value root = VELTOperatorAnswerJson(res, &parsingSuccessful);
     // A list the content server did not give is no empty list: keep what
     // there was, so a later request asks again.
     if (!bListed || !parsingSuccessful) {
@@ -287,7 +265,7 @@ void makeTVChannelData()
     }
     Json::Value data(Json::objectValue);
     data["channel_array"] = entries;
-    const std::string text = data.toStyledString();
+    const std::string text = VELTStyledJson(data);
     VELT_LOGI("makeTVChannelData g_TVChannelData = %s", text.c_str());
     std::lock_guard<std::mutex> lock(g_TVChannelDataMutex);
     g_TVChannelData = text;
@@ -308,18 +286,13 @@ Json::Value ResultOrError(bool ret, const std::string& strResult)
     return ret ? Json::Value(strResult) : Json::Value("error");
 }
 
-using MSOList = bool (IBCRemoteContentMSO::*)(const std::string&, std::string&);
-
-Json::Value CallMSO(MSOList call, const std::string& strParam)
+// The app's own request text goes to the operator object unchanged.
+Json::Value CallMSO(EVELTOperatorCall eCall, const std::string& strParam)
 {
-    IBCRemoteContentMSO* pMSO = BCAPI::GetRemoteContentMSOAPI();
-    if (pMSO == nullptr) {
-        VELT_LOGE("GetRemoteContentMSOAPI is NULL !!");
-        return "error";
-    }
-    std::string strResult;
-    const bool ret = (pMSO->*call)(strParam, strResult);
-    return ResultOrError(ret, strResult);
+    VELTOperatorLogs logs;
+    logs.szNoObject = "GetRemoteContentMSOAPI is NULL !!";
+    const VELTOperatorAnswer answer = VELTAskOperator(eCall, strParam, logs);
+    return answer.bObject ? ResultOrError(answer.bCalled, answer.strResult) : Json::Value("error");
 }
 
 }  // namespace
@@ -365,11 +338,9 @@ Json::Value CVELTVanticMediator::CallVanticAPI(action& act)
         jsonResult["rsp"] = "param error";
         return jsonResult;
     }
-    using Operation = Json::Value (CVELTVanticMediator::*)(const std::string&);
-    static const struct {
-        const char* func;
-        Operation operation;
-    } kOperations[] = {
+    using Operation = VELTOperation<Json::Value (CVELTVanticMediator::*)(const std::string&)>;
+    // In the order the operation name is compared.
+    static const Operation kOperations[] = {
         {"getRemoteContentConfig", &CVELTVanticMediator::m_GetRemoteContentConfig},
         {"getFullChannelList", &CVELTVanticMediator::m_GetFullChannelList},
         {"getTunableChannelList", &CVELTVanticMediator::m_GetTunableChannelList},
@@ -378,29 +349,24 @@ Json::Value CVELTVanticMediator::CallVanticAPI(action& act)
         {"getTCServiceIdByProgramSourceID", &CVELTVanticMediator::m_GetTCServiceIdByProgramSourceID},
         {"setDeepLink", &CVELTVanticMediator::m_SetDeepLink},
     };
-    jsonResult["rsp"] = "error";
-    for (const auto& entry : kOperations) {
-        if (strFunc == entry.func) {
-            jsonResult["rsp"] = (this->*entry.operation)(strParam);
-            break;
-        }
-    }
+    const Operation* operation = VELTFindOperation(kOperations, strFunc);
+    jsonResult["rsp"] = operation != nullptr ? (this->*operation->handler)(strParam) : Json::Value("error");
     return jsonResult;
 }
 
 Json::Value CVELTVanticMediator::m_GetRemoteContentConfig(const std::string& strParam)
 {
-    return CallMSO(&IBCRemoteContentMSO::GetConfiguration, strParam);
+    return CallMSO(EVELTOperatorCall::Configuration, strParam);
 }
 
 Json::Value CVELTVanticMediator::m_GetFullChannelList(const std::string& strParam)
 {
-    return CallMSO(&IBCRemoteContentMSO::GetFullChannelList, strParam);
+    return CallMSO(EVELTOperatorCall::FullChannelList, strParam);
 }
 
 Json::Value CVELTVanticMediator::m_GetTunableChannelList(const std::string& strParam)
 {
-    return CallMSO(&IBCRemoteContentMSO::GetTunableChannelList, strParam);
+    return CallMSO(EVELTOperatorCall::TunableChannelList, strParam);
 }
 
 Json::Value CVELTVanticMediator::m_MakeTVChannelData(const std::string& /*strParam*/)

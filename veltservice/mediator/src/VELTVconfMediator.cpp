@@ -9,9 +9,12 @@
 #include "VELTCallerPolicy.h"
 #include "VELTEventForwarder.h"
 #include "VELTEnvelope.h"
-#include "VELTJsonAccessor.h"
+#include "VELTDispatch.h"
+#include "VELTJsonMember.h"
+#include "VELTJsonText.h"
 #include "VELTLog.h"
-#include "VELTPlatformString.h"
+#include "VELTSettingsChange.h"
+#include "VELTPlatformRead.h"
 
 namespace {
 
@@ -50,12 +53,12 @@ Json::Value GetDbl(const std::string& strKey)
 
 Json::Value GetStr(const std::string& strKey)
 {
-    VELTPlatformString value(vconf_get_str(strKey.c_str()));
-    if (!value) {
+    const VELTPlatformText value = VELTReadVconfString(strKey.c_str());
+    if (!value.bPresent) {
         VELT_LOGE("vconf_get_str(%s) fail", strKey.c_str());
         return "error";
     }
-    return value.get();
+    return value.strValue;
 }
 
 Json::Value SetOutcome(const char* strCall, const std::string& strKey, int nRet)
@@ -113,7 +116,7 @@ Json::Value AnswerOne(const std::string&, const Json::Value&)
 }
 
 struct VconfOperation {
-    const char* strFunc;
+    const char* szFunc;
     Json::Value (*pGet)(const std::string& strKey);
     Json::Value (*pSet)(const std::string& strKey, const Json::Value& jsonValue);
     bool bWrites;  // changes the store: the caller must be allowed to write the key
@@ -187,18 +190,14 @@ Json::Value CVELTVconfMediator::CallVconfAPI(action& act)
     VELT_LOGI("strFunc : %s", strFunc.c_str());
     VELT_LOGI("strKey : %s", strKey.c_str());
 
-    for (const VconfOperation& operation : kVconfOperations) {
-        if (strFunc != operation.strFunc) {
-            continue;
-        }
-        if (operation.pGet != nullptr) {
-            jsonOutcome = operation.pGet(strKey);
-        } else if (operation.bWrites && !VELTMayWriteSetting(act.strCaller, strKey)) {
+    if (const VconfOperation* operation = VELTFindOperation(kVconfOperations, strFunc)) {
+        if (operation->pGet != nullptr) {
+            jsonOutcome = operation->pGet(strKey);
+        } else if (operation->bWrites && !VELTMayWriteSetting(act.strCaller, strKey)) {
             jsonOutcome = "error";
         } else {
-            jsonOutcome = operation.pSet(strKey, getMemberValue(jsonParams, "value"));
+            jsonOutcome = operation->pSet(strKey, getMemberValue(jsonParams, "value"));
         }
-        break;
     }
 
     jsonResult[Json::StaticString("rsp")] = std::move(jsonOutcome);
@@ -253,24 +252,19 @@ void CVELTVconfMediator::m_VconfCB(keynode_t* keynode, void* userData)
 {
     VELT_LOGI("CVELTVconfMediator::m_VconfCB std thread id: %ld", static_cast<long>(syscall(SYS_gettid)));
     VELT_LOGI("m_VconfCB !!!");
-    if (keynode == nullptr) {
-        return;
-    }
-    const char* pKeyName = vconf_keynode_get_name(keynode);
+    const char* pKeyName = VELTChangedKeyName(keynode, nullptr, "keyname is NULL", true);
     if (pKeyName == nullptr) {
-        VELT_LOGE("keyname is NULL");
         return;
     }
-    VELT_LOGI("keyname = %s", pKeyName);
 
     Json::Value jsonReturn = KeyNodeValue(keynode);
-    VELT_LOGI("jsonReturn = %s", jsonReturn.toStyledString().c_str());
+    VELT_LOGI("jsonReturn = %s", VELTStyledJson(jsonReturn).c_str());
 
     Json::Value jsonEvent(Json::objectValue);
     jsonEvent["id"] = "VconfCallback";
     jsonEvent["rsp"]["stat"] = "ok";
     jsonEvent["rsp"]["return"] = jsonReturn;
     jsonEvent["rsp"]["key"] = pKeyName;
-    VELT_LOGI("strResponse = %s", jsonEvent.toStyledString().c_str());
+    VELT_LOGI("strResponse = %s", VELTStyledJson(jsonEvent).c_str());
     CVELTEventForwarder::Forward(jsonEvent);
 }

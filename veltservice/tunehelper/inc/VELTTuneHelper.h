@@ -7,13 +7,15 @@
 #ifndef VELT_TUNEHELPER_TUNE_HELPER_H
 #define VELT_TUNEHELPER_TUNE_HELPER_H
 
+#include "VELTExport.h"
+
 #include <json/json.h>
 
 #include "VELTAction.h"
 #include "VELTSingleton.h"
 #include "VELTTVSProxyHolder.h"
 
-class CVELTTuneHelper : public CVELTSingleton<CVELTTuneHelper>, public CVELTTVSProxyHolder {
+class VELT_API CVELTTuneHelper : public CVELTSingleton<CVELTTuneHelper>, public CVELTTVSProxyHolder {
     friend class CVELTSingleton<CVELTTuneHelper>;
 
 public:
@@ -31,10 +33,10 @@ private:
     CVELTTuneHelper();
 
     // The service to tune for the channel description; false stops the tune.
-    bool m_chooseService(const Json::Value& channel, int nMajor, int nMinor, TCServiceId& serviceId,
+    VELT_LOCAL bool m_chooseService(const Json::Value& channel, int nMajor, int nMinor, TCServiceId& serviceId,
                          TCService& service, bool& bFound);
     // Brings the TV mode in line with the operator configuration; only logs.
-    void m_alignTvModeWithConfig();
+    VELT_LOCAL void m_alignTvModeWithConfig();
 };
 
 #endif

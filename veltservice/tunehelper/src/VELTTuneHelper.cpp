@@ -8,10 +8,12 @@
 #include <string>
 
 #include "VELTChannelRequests.h"
-#include "VELTJsonAccessor.h"
-#include "VELTJsonText.h"
+#include "VELTDispatch.h"
+#include "VELTJsonMember.h"
+#include "VELTOperatorConfig.h"
 #include "VELTChannelNumber.h"
 #include "VELTLog.h"
+#include "VELTServiceTune.h"
 
 namespace {
 
@@ -49,14 +51,16 @@ Json::Value CVELTTuneHelper::CallAPI(action& act)
         jsonResult["rsp"] = "tuneType error";
     } else {
         VELT_LOGI("tuneType = %s", strTuneType.c_str());
-        if (strTuneType == "Antenna") {
-            jsonResult["rsp"] = m_setChannel(act);
-        } else if (strTuneType == "MVPD") {
-            jsonResult["rsp"] = m_setMVPDChannel(act);
-        } else if (strTuneType == "MBR") {
-            jsonResult["rsp"] = m_SetMBRChannel(act);
-        } else if (strTuneType == "RVU") {
-            jsonResult["rsp"] = m_setRVUChannel(act);
+        using TuneType = VELTOperation<bool (CVELTTuneHelper::*)(action&)>;
+        // In the order the tune type is compared.
+        static const TuneType kTuneTypes[] = {
+            {"Antenna", &CVELTTuneHelper::m_setChannel},
+            {"MVPD", &CVELTTuneHelper::m_setMVPDChannel},
+            {"MBR", &CVELTTuneHelper::m_SetMBRChannel},
+            {"RVU", &CVELTTuneHelper::m_setRVUChannel},
+        };
+        if (const TuneType* tuneType = VELTFindOperation(kTuneTypes, strTuneType)) {
+            jsonResult["rsp"] = (this->*tuneType->handler)(act);
         } else {
             VELT_LOGE("Not matched tuneType");
         }
@@ -115,22 +119,17 @@ void CVELTTuneHelper::m_alignTvModeWithConfig()
     }
     VELT_LOGI("!!!!!!!!!!!!!! myTvMode.antennaMode : %d", myTvMode.antennaMode);
     VELT_LOGI("!!!!!!!!!!!!!! myTvMode.serviceMode : %d", myTvMode.serviceMode);
-    IBCRemoteContentMSO* pMso = BCAPI::GetRemoteContentMSOAPI();
-    if (pMso == nullptr) {
+    const VELTOperatorAnswer answer = VELTAskOperator(EVELTOperatorCall::Configuration, EVELTRequestStyle::OneLine);
+    if (!answer.bObject) {
         return;
     }
-    Json::Value request(Json::objectValue);
-    request["activityID"] = 0;
-    std::string strResult;
-    if (!pMso->GetConfiguration(VELTOneLineJson(request), strResult)) {
+    if (!answer.bCalled) {
         VELT_LOGE("Failed to get GetRemoteContentConfig!!");
         return;
     }
-    VELT_LOGI("strResult = %s", strResult.c_str());
+    VELT_LOGI("strResult = %s", answer.strResult.c_str());
     try {
-        Json::Value answer;
-        VELTParseJson(strResult, answer);
-        const Json::Value& config = getMemberValue(answer, "config");
+        const Json::Value config = VELTOperatorConfigOf(answer.strResult);
         if (!config.isObject()) {
             VELT_LOGE("get RemoteContentConfig error");
             return;
@@ -171,22 +170,15 @@ bool CVELTTuneHelper::m_setChannel(action& act)
     m_alignTvModeWithConfig();
 
     ESource eTVSSource = SOURCE_TYPE_TV;
-    if (!m_getCurrentSource(eTVSSource) || eTVSSource != SOURCE_TYPE_TV) {
-        VELT_LOGI("CVELTTuneHelper::SetChannel Current source is not TV,use setsource API");
-        if (m_SourceControl()->SetSource(SOURCE_TYPE_TV, serviceId, "NoAppId") < 0) {
-            VELT_LOGE("CVELTTuneHelper::SetChannel SetSource fail");
-            return false;
-        }
-        return true;
-    }
-    VELT_LOGI("CVELTTuneHelper::SetChannel Current source is TV, eTVSSource = %d", static_cast<int>(eTVSSource));
-    const int nRet = bFound ? m_ServiceNavigation()->SetService(service, 0, 0, "NoAppId")
-                            : m_ServiceNavigation()->SetService(serviceId, 0, 0, "NoAppId");
-    if (nRet < 1) {
-        VELT_LOGE("CVELTTuneHelper::SetChannel SetService fail");
-        return false;
-    }
-    return true;
+    const bool bTvCurrent = m_getCurrentSource(eTVSSource) && eTVSSource == SOURCE_TYPE_TV;
+    VELTServiceTune tune;
+    tune.serviceId = serviceId;
+    tune.pService = bFound ? &service : nullptr;
+    tune.szTvCurrent = "CVELTTuneHelper::SetChannel Current source is TV, eTVSSource = %d";
+    tune.szNotTv = "CVELTTuneHelper::SetChannel Current source is not TV,use setsource API";
+    tune.szSetSourceFail = "CVELTTuneHelper::SetChannel SetSource fail";
+    tune.szSetServiceFail = "CVELTTuneHelper::SetChannel SetService fail";
+    return VELTTuneService(*this, bTvCurrent, static_cast<int>(eTVSSource), tune);
 }
 
 bool CVELTTuneHelper::m_setMVPDChannel(action& act)

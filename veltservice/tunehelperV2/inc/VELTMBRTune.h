@@ -2,11 +2,13 @@
 #ifndef VELT_TUNEHELPERV2_MBR_TUNE_H
 #define VELT_TUNEHELPERV2_MBR_TUNE_H
 
+#include "VELTExport.h"
+
 #include <string>
 
 #include "VELTTuneHelperInfo.h"
 
-class CVELTMBRTune {
+class VELT_API CVELTMBRTune {
 public:
     CVELTMBRTune();
     ~CVELTMBRTune();

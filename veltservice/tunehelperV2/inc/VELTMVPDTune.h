@@ -4,6 +4,8 @@
 #ifndef VELT_TUNEHELPERV2_MVPD_TUNE_H
 #define VELT_TUNEHELPERV2_MVPD_TUNE_H
 
+#include "VELTExport.h"
+
 #include <json/json.h>
 
 #include <string>
@@ -11,7 +13,7 @@
 #include "VELTTVSProxyHolder.h"
 #include "VELTTuneHelperInfo.h"
 
-class CVELTMVPDTune : public CVELTTVSProxyHolder {
+class VELT_API CVELTMVPDTune : public CVELTTVSProxyHolder {
 public:
     CVELTMVPDTune();
     ~CVELTMVPDTune() override;

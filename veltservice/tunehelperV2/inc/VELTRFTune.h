@@ -3,12 +3,14 @@
 #ifndef VELT_TUNEHELPERV2_RF_TUNE_H
 #define VELT_TUNEHELPERV2_RF_TUNE_H
 
+#include "VELTExport.h"
+
 #include <string>
 
 #include "VELTTVSProxyHolder.h"
 #include "VELTTuneHelperInfo.h"
 
-class CVELTRFTune : public CVELTTVSProxyHolder {
+class VELT_API CVELTRFTune : public CVELTTVSProxyHolder {
 public:
     CVELTRFTune();
     ~CVELTRFTune() override;
@@ -21,7 +23,7 @@ private:
     bool m_SetChannelServiceIdByProgramSourceId(const std::string& programSourceId);
     bool m_SetChannel(unsigned long long serviceId);
     // Brings the TV mode to the operator configuration's antenna and service mode.
-    void m_SyncTvMode();
+    VELT_LOCAL void m_SyncTvMode();
 };
 
 #endif

@@ -2,11 +2,13 @@
 #ifndef VELT_TUNEHELPERV2_RVU_TUNE_H
 #define VELT_TUNEHELPERV2_RVU_TUNE_H
 
+#include "VELTExport.h"
+
 #include <string>
 
 #include "VELTTuneHelperInfo.h"
 
-class CVELTRVUTune {
+class VELT_API CVELTRVUTune {
 public:
     CVELTRVUTune();
     ~CVELTRVUTune();

@@ -5,6 +5,8 @@
 #ifndef VELT_TUNEHELPERV2_TUNE_HELPER_INFO_H
 #define VELT_TUNEHELPERV2_TUNE_HELPER_INFO_H
 
+#include "VELTExport.h"
+
 #include <json/json.h>
 
 #include <string>
@@ -33,7 +35,7 @@ struct zaplineParamStruct {
     std::string title = "zapline";
 };
 
-class CVELTTuneHelperInfo {
+class VELT_API CVELTTuneHelperInfo {
 public:
     CVELTTuneHelperInfo();
     ~CVELTTuneHelperInfo();
@@ -60,12 +62,12 @@ public:
     // Major and minor of a channel number ("7", "7-2"; a third piece is
     // ignored). False when a piece is not a decimal number of 0 .. 65535, the
     // range the TV service and the remote keep channel numbers in.
-    static bool SplitChannelNumber(const std::string& channelNumber, int& major, int& minor);
+    VELT_LOCAL static bool SplitChannelNumber(const std::string& channelNumber, int& major, int& minor);
 
 private:
     // An integer member of the configuration's "config"; -1 when unreadable.
-    int m_ConfigInt(const char* key);
-    bool m_LaunchTVViewerWith(const char* bundleKey, const std::string& value);
+    VELT_LOCAL int m_ConfigInt(const char* key);
+    VELT_LOCAL bool m_LaunchTVViewerWith(const char* bundleKey, const std::string& value);
 };
 
 #endif

@@ -5,6 +5,8 @@
 #ifndef VELT_TUNEHELPERV2_TUNE_HELPER_V2_H
 #define VELT_TUNEHELPERV2_TUNE_HELPER_V2_H
 
+#include "VELTExport.h"
+
 #include <json/json.h>
 
 #include <map>
@@ -14,7 +16,7 @@
 #include "VELTSingleton.h"
 #include "VELTTuneHelperInfo.h"
 
-class CVELTTuneHelperV2 : public CVELTSingleton<CVELTTuneHelperV2> {
+class VELT_API CVELTTuneHelperV2 : public CVELTSingleton<CVELTTuneHelperV2> {
     friend class CVELTSingleton<CVELTTuneHelperV2>;
 
 public:

@@ -3,11 +3,13 @@
 #ifndef VELT_TUNEHELPERV2_ZAPLINE_TUNE_H
 #define VELT_TUNEHELPERV2_ZAPLINE_TUNE_H
 
+#include "VELTExport.h"
+
 #include <string>
 
 #include "VELTTuneHelperInfo.h"
 
-class CVELTZaplineTune {
+class VELT_API CVELTZaplineTune {
 public:
     CVELTZaplineTune();
     ~CVELTZaplineTune();

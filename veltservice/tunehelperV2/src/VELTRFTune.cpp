@@ -1,6 +1,7 @@
 #include "VELTRFTune.h"
 
 #include "VELTLog.h"
+#include "VELTServiceTune.h"
 
 namespace {
 const char kTuneCallerId[] = "org.vireo.rerivudo";
@@ -80,27 +81,17 @@ bool CVELTRFTune::m_SetChannel(unsigned long long serviceId)
     VELT_LOGI(" serviceId === %lld ", static_cast<long long>(serviceId));
     m_SyncTvMode();
     ESource eTVSSource = SOURCE_TYPE_TV;
-    bool bTuned = false;
-    const bool bRead = m_getCurrentTVSource(eTVSSource);
-    if (!bRead || eTVSSource != SOURCE_TYPE_TV) {
-        ISourceControl* pSource = m_SourceControl();
-        if (pSource == nullptr) {
-            VELT_LOGE("src_ctrl_proxy is NULL ~~~~~~~~~~~~~");
-        } else {
-            VELT_LOGI("CVELTRFTune::SetChannel Current source is not TV,use setsource API");
-            bTuned = pSource->SetSource(SOURCE_TYPE_TV, serviceId, "NoAppId") >= 1;
-            if (!bTuned) {
-                VELT_LOGE("CVELTRFTune::SetChannel SetSource fail");
-            }
-        }
-    } else {
-        VELT_LOGI("CVELTRFTune::SetChannel Current source is TV, eTVSSource = %d", static_cast<int>(eTVSSource));
-        IServiceNavigation* pNavigation = m_checkServiceNavigationproxy() ? m_ServiceNavigation() : nullptr;
-        bTuned = pNavigation != nullptr && pNavigation->SetService(serviceId, 0, 0, "NoAppId") >= 1;
-        if (!bTuned) {
-            VELT_LOGE("CVELTRFTune::SetChannel SetService fail");
-        }
-    }
+    const bool bTvCurrent = m_getCurrentTVSource(eTVSSource) && eTVSSource == SOURCE_TYPE_TV;
+    VELTServiceTune tune;
+    tune.serviceId = serviceId;
+    // This tuner counts a switch only from result 1 up.
+    tune.nSourceSwitched = 1;
+    tune.szTvCurrent = "CVELTRFTune::SetChannel Current source is TV, eTVSSource = %d";
+    tune.szNotTv = "CVELTRFTune::SetChannel Current source is not TV,use setsource API";
+    tune.szNoSourceProxy = "src_ctrl_proxy is NULL ~~~~~~~~~~~~~";
+    tune.szSetSourceFail = "CVELTRFTune::SetChannel SetSource fail";
+    tune.szSetServiceFail = "CVELTRFTune::SetChannel SetService fail";
+    const bool bTuned = VELTTuneService(*this, bTvCurrent, static_cast<int>(eTVSSource), tune);
     CVELTTuneHelperInfo helperInfo;
     helperInfo.LaunchTVViewerByCallerId(kTuneCallerId);
     return bTuned;

@@ -7,22 +7,17 @@
 #include <cstdlib>
 
 #include "VELTJsonText.h"
+#include "VELTOperatorConfig.h"
 #include "VELTLaunchBundle.h"
 #include "VELTLog.h"
-#include "VELTPlatformString.h"
+#include "VELTPlatformRead.h"
+#include "VELTReceiveType.h"
 #include "VELTTVStatus.h"
 
 namespace {
 
 const char kTVViewerAppId[] = "org.vireo.tv-viewer";
 const long kMaxChannelPiece = 65535;
-
-std::string ConfigurationRequest()
-{
-    Json::Value request(Json::objectValue);
-    request["activityID"] = 0;
-    return VELTOneLineJson(request);
-}
 
 // Digits only, within the channel-number range.
 bool ParseChannelPiece(const std::string& text, int& out)
@@ -50,30 +45,24 @@ std::string TextOf(const Json::Value& value)
     return std::string();
 }
 
-using MSOCall = bool (IBCRemoteContentMSO::*)(const std::string&, std::string&);
-
 // The configuration or a channel list: the parsed answer, or the JSON integer 0.
-Json::Value CallMSO(MSOCall call, bool bLogFailure)
+Json::Value CallMSO(EVELTOperatorCall eCall, bool bLogFailure)
 {
-    IBCRemoteContentMSO* pMSO = BCAPI::GetRemoteContentMSOAPI();
-    if (pMSO == nullptr) {
-        VELT_LOGE("CVELTTuneHelperInfo GetRemoteContentMSOAPI is NULL !!");
+    VELTOperatorLogs logs;
+    logs.szNoObject = "CVELTTuneHelperInfo GetRemoteContentMSOAPI is NULL !!";
+    logs.szRequest = "strParam = %s";
+    const VELTOperatorAnswer answer = VELTAskOperator(eCall, EVELTRequestStyle::OneLine, logs);
+    if (!answer.bObject) {
         return Json::Value(0);
     }
-    const std::string strParam = ConfigurationRequest();
-    VELT_LOGI("strParam = %s", strParam.c_str());
-    std::string strResult;
-    bool ret = (pMSO->*call)(strParam, strResult);
-    if (!ret || strResult.empty() == true) {
+    if (!answer.bCalled || answer.strResult.empty() == true) {
         if (bLogFailure) {
             VELT_LOGE("!ret || strResult.empty() == true");
         }
         return Json::Value(0);
     }
-    VELT_LOGI("strResult = %s", strResult.c_str());
-    Json::Value result;
-    VELTParseJson(strResult, result);
-    return result;
+    VELT_LOGI("strResult = %s", answer.strResult.c_str());
+    return VELTOperatorAnswerJson(answer.strResult);
 }
 
 }  // namespace
@@ -96,12 +85,12 @@ CVELTTuneHelperInfo& CVELTTuneHelperInfo::GetInstance()
 
 Json::Value CVELTTuneHelperInfo::m_GetRemoteContentConfig()
 {
-    return CallMSO(&IBCRemoteContentMSO::GetConfiguration, true);
+    return CallMSO(EVELTOperatorCall::Configuration, true);
 }
 
 Json::Value CVELTTuneHelperInfo::m_GetFullChannelList()
 {
-    return CallMSO(&IBCRemoteContentMSO::GetFullChannelList, false);
+    return CallMSO(EVELTOperatorCall::FullChannelList, false);
 }
 
 int CVELTTuneHelperInfo::m_ConfigInt(const char* key)
@@ -145,34 +134,15 @@ int CVELTTuneHelperInfo::GetTuneDeviceType()
         VELT_LOGE("get RemoteContentConfig error");
         return TUNE_DEVICE_TYPE_UNKNOWN;
     }
-    if (TextOf(member["strDeviceType"]) != "X") {
-        return TUNE_DEVICE_TYPE_RF;
-    }
-    static const struct {
-        const char* ipControl;
-        TUNE_DEVICE_TYPE eType;
-    } kByIpControl[] = {
-        {"IP", TUNE_DEVICE_TYPE_MVPD},
-        {"MBR", TUNE_DEVICE_TYPE_MBR},
-        {"RVU", TUNE_DEVICE_TYPE_RVU},
-    };
-    for (const auto& entry : kByIpControl) {
-        if (ipControl == entry.ipControl) {
-            return entry.eType;
-        }
-    }
-    return TUNE_DEVICE_TYPE_UNKNOWN;
+    VELTReceiveSettings settings;
+    settings.strIpControl = ipControl;
+    settings.strDeviceType = TextOf(member["strDeviceType"]);
+    return VELTReceiveTypeNumber(VELTReceiveTypeOfTuner(settings));
 }
 
 std::string CVELTTuneHelperInfo::m_GetCountryCode()
 {
-    char* pRaw = nullptr;
-    int nRet = system_settings_get_value_string(SYSTEM_SETTINGS_KEY_COUNTRY_CODE, &pRaw);
-    VELTPlatformString value(pRaw);
-    if (nRet != SYSTEM_SETTINGS_ERROR_NONE || !value) {
-        return std::string();
-    }
-    return value.get();
+    return VELTReadSettingsString(SYSTEM_SETTINGS_KEY_COUNTRY_CODE).strValue;
 }
 
 bool CVELTTuneHelperInfo::IsUSCountry()

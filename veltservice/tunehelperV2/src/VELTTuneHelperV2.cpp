@@ -1,7 +1,8 @@
 #include "VELTTuneHelperV2.h"
 
 #include "VELTEnvelope.h"
-#include "VELTJsonAccessor.h"
+#include "VELTDispatch.h"
+#include "VELTJsonMember.h"
 #include "VELTLog.h"
 #include "VELTMBRTune.h"
 #include "VELTMVPDTune.h"
@@ -36,14 +37,21 @@ Json::Value CVELTTuneHelperV2::CallAPI(action& act)
     std::lock_guard<std::mutex> lock(m_RequestMutex);
     Json::Value jsonResult(Json::objectValue);
     const Json::Value& params = getMemberValue(jsonRequest, "params");
+    // In the order the operation name is compared; each logs its line first.
+    static const struct {
+        const char* szFunc;
+        Json::Value (CVELTTuneHelperV2::*handler)(const Json::Value&);
+        const char* szLine;
+    } kOperations[] = {
+        {"setChannel", &CVELTTuneHelperV2::m_checkTuneParameter, "setChannel"},
+        {"setZaplineChannel", &CVELTTuneHelperV2::m_checkZaplineParameter, "m_checkZaplineParameter"},
+    };
+    const auto* operation = params.isObject() ? VELTFindOperation(kOperations, strFunc) : nullptr;
     if (!params.isObject()) {
         jsonResult["rsp"] = "param error";
-    } else if (strFunc == "setChannel") {
-        VELT_LOGI("setChannel");
-        jsonResult = m_checkTuneParameter(params);
-    } else if (strFunc == "setZaplineChannel") {
-        VELT_LOGI("m_checkZaplineParameter");
-        jsonResult = m_checkZaplineParameter(params);
+    } else if (operation != nullptr) {
+        VELT_LOGI("%s", operation->szLine);
+        jsonResult = (this->*operation->handler)(params);
     } else {
         jsonResult["rsp"] = "function is error";
     }

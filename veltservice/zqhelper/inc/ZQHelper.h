@@ -7,20 +7,24 @@
 #ifndef VELT_ZQHELPER_ZQHELPER_H
 #define VELT_ZQHELPER_ZQHELPER_H
 
+#include "VELTExport.h"
+
 #include <vconf.h>
 
 #include <json/json.h>
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 
 #include "VELTAction.h"
 #include "VELTSingleton.h"
-#include "ZQChannelList.h"
 
-class CZQHelper : public CVELTSingleton<CZQHelper> {
+class CZQOneShotTimer;
+
+class VELT_API CZQHelper : public CVELTSingleton<CZQHelper> {
     friend class CVELTSingleton<CZQHelper>;
 
 public:
@@ -42,14 +46,14 @@ public:
     Json::Value m_getTunalbeChannelList();
     bool m_CheckZKAppAvailable();
 
-    int m_RefreshTimerId() const { return m_nTimerIdDataRefresh.Id(); }
-
 private:
     CZQHelper();
 
-    void m_makeFuncMap();
+    VELT_LOCAL void m_makeFuncMap();
     void m_startDataRefreshTimer(int nInterval, bool bRestart);
     void m_getMVPDChannelList(const std::string& strIpControl, const std::string& strProvider);
+    // The operator box's answer, on the internal manager's worker.
+    VELT_LOCAL void m_takeMVPDList(const std::string& strText);
 
     // Operator configuration, read afresh for every list.
     Json::Value m_GetMsoConfig();
@@ -65,7 +69,7 @@ private:
     std::mutex m_listMutex;
     Json::Value m_jsonCachedData;
     std::map<int, std::string> m_MBRFullChMap;
-    CZQOneShotTimer m_nTimerIdDataRefresh{"m_nTimerIdDataRefresh"};
+    std::unique_ptr<CZQOneShotTimer> m_nTimerIdDataRefresh;  // GLib source id, -100 = none
 };
 
 #endif

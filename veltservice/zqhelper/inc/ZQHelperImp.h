@@ -8,6 +8,8 @@
 #ifndef VELT_ZQHELPER_ZQHELPER_IMP_H
 #define VELT_ZQHELPER_ZQHELPER_IMP_H
 
+#include "VELTExport.h"
+
 #include <vconf.h>
 
 #include <json/json.h>
@@ -21,9 +23,10 @@
 
 #include "VELTAction.h"
 #include "VELTSingleton.h"
-#include "ZQChannelList.h"
 
-class CZQHelperImp : public CVELTSingleton<CZQHelperImp> {
+class CZQOneShotTimer;
+
+class VELT_API CZQHelperImp : public CVELTSingleton<CZQHelperImp> {
     friend class CVELTSingleton<CZQHelperImp>;
 
 public:
@@ -46,9 +49,6 @@ public:
     static int m_ResetCachedataCB(void* data);
     static int m_PreviewDataRefreshCB(void* data);
 
-    int32_t m_RefreshInterval() const { return m_nRefreshInterval.load(); }
-    int m_ResetCacheTimerId() const { return m_nTimerIdResetCacheData.Id(); }
-
 private:
     CZQHelperImp();
 
@@ -63,6 +63,8 @@ private:
     void m_getProviderInfo();
     void m_initChannelMap();
     void m_requestMVPDChList();
+    // The operator box's answer, on the internal manager's worker.
+    VELT_LOCAL void m_takeMVPDList(const std::string& strText);
     void m_startResetCachedataTimer(int nInterval, bool bRestart);
     void m_startDataRefreshTimer(int nInterval, bool bRestart);
     void m_launchBridgeApp();
@@ -71,9 +73,9 @@ private:
         std::string strDeviceType;
         int32_t nSelectedSource;
     };
-    ZQSettingsSnapshot m_settingsSnapshot();
+    VELT_LOCAL ZQSettingsSnapshot m_settingsSnapshot();
     // Builds m_curChannelList; both list mutexes are held.
-    void m_buildChannelListLocked(const ZQSettingsSnapshot& settings);
+    VELT_LOCAL void m_buildChannelListLocked(const ZQSettingsSnapshot& settings);
 
     std::map<std::string, ZQFunction> m_funcMap;
     std::atomic<bool> m_bMakeFuncMap{false};
@@ -87,8 +89,8 @@ private:
     Json::Value m_curChannelList;
     Json::Value m_MVPDChList;
     std::map<int, std::string> m_MBRFullChMap;
-    CZQOneShotTimer m_nTimerIdDataRefresh{"m_nTimerIdDataRefresh"};
-    CZQOneShotTimer m_nTimerIdResetCacheData{"m_nTimerIdResetCacheData"};
+    std::unique_ptr<CZQOneShotTimer> m_nTimerIdDataRefresh;     // GLib source ids, -100 = none
+    std::unique_ptr<CZQOneShotTimer> m_nTimerIdResetCacheData;
     std::mutex m_settingsMutex;
     std::mutex m_listMutex;
     std::mutex m_mvpdListMutex;

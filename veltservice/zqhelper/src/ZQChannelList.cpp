@@ -1,6 +1,5 @@
 #include "ZQChannelList.h"
 
-#include <BCAPI.h>
 #include <glib.h>
 
 #include <cerrno>
@@ -9,20 +8,14 @@
 #include <exception>
 
 #include "VELTInternalRestMgr.h"
-#include "VELTJsonAccessor.h"
+#include "VELTJsonMember.h"
 #include "VELTJsonText.h"
 #include "VELTLog.h"
+#include "VELTOperatorConfig.h"
 
 namespace {
 
 const int kNoTimer = -100;
-
-std::string ConfigurationRequest()
-{
-    Json::Value request(Json::objectValue);
-    request["activityID"] = 0;
-    return VELTOneLineJson(request);
-}
 
 std::string TextMember(const Json::Value& object, const char* name)
 {
@@ -54,14 +47,11 @@ Json::Value ZQReadMsoConfig()
 {
     VELT_LOGI("Get MSO Config - Start!!");
     Json::Value config;
-    IBCRemoteContentMSO* pMso = BCAPI::GetRemoteContentMSOAPI();
-    if (pMso == nullptr) {
-        VELT_LOGE("GetRemoteContentMSOAPI is NULL !!");
-    } else {
-        std::string strResult;
-        pMso->GetConfiguration(ConfigurationRequest(), strResult);
-        Json::Value answer;
-        VELTParseJson(strResult, answer);
+    VELTOperatorLogs logs;
+    logs.szNoObject = "GetRemoteContentMSOAPI is NULL !!";
+    const VELTOperatorAnswer reply = VELTAskOperator(EVELTOperatorCall::Configuration, EVELTRequestStyle::OneLine, logs);
+    if (reply.bObject) {
+        const Json::Value answer = VELTOperatorAnswerJson(reply.strResult);
         VELT_LOGI("parsed data : %s", VELTOneLineJson(answer).c_str());
         const Json::Value& member = getMemberValue(answer, "config");
         if (!member.isObject()) {
@@ -77,22 +67,19 @@ Json::Value ZQReadMsoConfig()
     return config;
 }
 
-void ZQBuildRemoteList(EZQListKind eKind, const std::string& strCountryCode, Json::Value& list,
+void ZQBuildRemoteList(EVELTReceiveType eKind, const std::string& strCountryCode, Json::Value& list,
                        std::map<int, std::string>& mbrFullChMap)
 {
-    IBCRemoteContentMSO* pMso = BCAPI::GetRemoteContentMSOAPI();
-    if (pMso == nullptr) {
-        VELT_LOGE("Failed to get BCRemoteContent_MSOAPI");
+    VELTOperatorLogs logs;
+    logs.szNoObject = "Failed to get BCRemoteContent_MSOAPI";
+    const VELTOperatorAnswer reply =
+        VELTAskOperator(eKind == EVELTReceiveType::RF ? EVELTOperatorCall::TunableChannelList
+                                                      : EVELTOperatorCall::FullChannelList,
+                        EVELTRequestStyle::OneLine, logs);
+    if (!reply.bObject) {
         return;
     }
-    std::string strResult;
-    if (eKind == EZQListKind::RF) {
-        pMso->GetTunableChannelList(ConfigurationRequest(), strResult);
-    } else {
-        pMso->GetFullChannelList(ConfigurationRequest(), strResult);
-    }
-    Json::Value jsonChList;
-    VELTParseJson(strResult, jsonChList);
+    const Json::Value jsonChList = VELTOperatorAnswerJson(reply.strResult);
     VELT_LOGI("jsonChList = %s", VELTOneLineJson(jsonChList).c_str());
 
     const bool bUS = strCountryCode == "US";
@@ -110,7 +97,7 @@ void ZQBuildRemoteList(EZQListKind eKind, const std::string& strCountryCode, Jso
         }
         const std::string strChannelNumber = TextMember(channel, "str_channel_number");
         if (bUS) {
-            if (eKind == EZQListKind::RF) {
+            if (eKind == EVELTReceiveType::RF) {
                 VELT_LOGI("strInfo = %s (%s-%s)", strChannelNumber.c_str(), TextMember(channel, "str_major").c_str(),
                           TextMember(channel, "str_minor").c_str());
                 if (strChannelNumber.empty()) {
@@ -126,7 +113,7 @@ void ZQBuildRemoteList(EZQListKind eKind, const std::string& strCountryCode, Jso
             continue;
         }
         list.append(nProgramSourceId);
-        if (eKind == EZQListKind::MBR) {
+        if (eKind == EVELTReceiveType::MBR) {
             mbrFullChMap[nProgramSourceId] = strChannelNumber;
         }
     }
@@ -151,21 +138,15 @@ void ZQFillFromMVPD(const Json::Value& mvpdChList, Json::Value& list)
     VELT_LOGI("m_curChannelList = %s", VELTOneLineJson(list).c_str());
 }
 
-bool ZQIsMVPDSetting(const std::string& strIpControl, const std::string& strProvider)
-{
-    return strIpControl == "IP" || strProvider == "livetv_twc";
-}
-
 std::string ZQMVPDChannelListUrl()
 {
     // The operator box's local channel service on the TV itself.
     return std::string("http://127.0.0.1:4000/") + "api/v1/" + "info/" + "getChannels";
 }
 
-void ZQRequestMVPDList(void (*callback)(std::string))
+void ZQRequestMVPDList(VELTReplyFunction pfnReply, void* pContext)
 {
-    CVELTInternalRestMgr* pRestMgr = CVELTInternalRestMgr::GetInstance();
-    if (pRestMgr == nullptr) {
+    if (CVELTInternalRestMgr::GetInstance() == nullptr) {
         VELT_LOGE("!!!!!!!!!!!!!!! REST MGR ERROR!!!!!!!!!!!!!!");
         return;
     }
@@ -174,7 +155,7 @@ void ZQRequestMVPDList(void (*callback)(std::string))
     params["smartHdParam"]["isUse"] = false;
     params["Method"] = "GET";
     params["reqId"] = "";
-    pRestMgr->Send(params, callback);
+    VELTSendOwnRequest(params, pfnReply, pContext);
     VELT_LOGI("m_getMVPDChannelList Finish!");
 }
 

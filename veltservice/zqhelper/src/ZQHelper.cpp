@@ -1,5 +1,7 @@
 #include "ZQHelper.h"
 
+#include "ZQChannelList.h"
+
 #include <TVServiceAPI.h>
 #include <system_settings.h>
 #include <was.h>
@@ -7,10 +9,13 @@
 #include <cstring>
 #include <exception>
 
-#include "VELTJsonAccessor.h"
+#include "VELTDispatch.h"
+#include "VELTJsonMember.h"
 #include "VELTJsonText.h"
 #include "VELTLog.h"
-#include "VELTPlatformString.h"
+#include "VELTSettingsChange.h"
+#include "VELTOperatorConfig.h"
+#include "VELTPlatformRead.h"
 #include "VELTTVStatus.h"
 
 namespace {
@@ -22,21 +27,18 @@ const char kGuideAppId[] = "3201812017479";
 const char* const kRestartKeys[][2] = {
     {"db/mvpd_list/is_ipcontrol", "is_ipcontrol changed callback - end"},
     {"db/mvpd_list/selected_mvpd", "selcted_mvpd changed callback - end"},
-    {"db/mw/mso_config", "mso_config changed callback - end"},
+    {kVELTOperatorConfigKey, "mso_config changed callback - end"},
 };
 const char kCountryCodeKey[] = "db/comss/countrycode";
 
 std::string CountryCode()
 {
-    char* pRaw = nullptr;
-    const int nRet = system_settings_get_value_string(SYSTEM_SETTINGS_KEY_COUNTRY_CODE, &pRaw);
-    VELTPlatformString country(pRaw);
-    return nRet == SYSTEM_SETTINGS_ERROR_NONE && country ? country.get() : "";
+    return VELTReadSettingsString(SYSTEM_SETTINGS_KEY_COUNTRY_CODE).strValue;
 }
 
 }  // namespace
 
-CZQHelper::CZQHelper() = default;
+CZQHelper::CZQHelper() : m_nTimerIdDataRefresh(new CZQOneShotTimer("m_nTimerIdDataRefresh")) {}
 
 CZQHelper::~CZQHelper() = default;
 
@@ -74,9 +76,13 @@ void CZQHelper::m_makeFuncMap()
     if (m_bMakeFuncMap) {
         return;
     }
-    m_funcMap["getMVPDChList"] = [this](const Json::Value& params) { return m_getMVPDChList(params); };
-    m_funcMap["getMBRChannelNumber"] = [this](const Json::Value& params) { return m_getMBRChannelNumber(params); };
-    m_funcMap["getChList"] = [this](const Json::Value& params) { return m_getChList(params); };
+    using Operation = VELTOperation<Json::Value (CZQHelper::*)(const Json::Value&)>;
+    static const Operation kOperations[] = {
+        {"getMVPDChList", &CZQHelper::m_getMVPDChList},
+        {"getMBRChannelNumber", &CZQHelper::m_getMBRChannelNumber},
+        {"getChList", &CZQHelper::m_getChList},
+    };
+    VELTFillOperationMap(m_funcMap, this, kOperations);
     m_bMakeFuncMap = true;
 }
 
@@ -89,14 +95,14 @@ void CZQHelper::InitializeZQHelper()
 
 void CZQHelper::m_startDataRefreshTimer(int nInterval, bool bRestart)
 {
-    m_nTimerIdDataRefresh.Start(nInterval, bRestart, m_refreshDataCB, this);
+    m_nTimerIdDataRefresh->Start(nInterval, bRestart, m_refreshDataCB, this);
 }
 
 int CZQHelper::m_refreshDataCB(void* data)
 {
     CZQHelper* pThis = static_cast<CZQHelper*>(data);
     VELT_LOGI("Refresh Preview!");
-    pThis->m_nTimerIdDataRefresh.Fired();
+    pThis->m_nTimerIdDataRefresh->Fired();
     {
         std::lock_guard<std::mutex> lock(pThis->m_listMutex);
         pThis->m_curChannelList = Json::Value();
@@ -112,12 +118,10 @@ int CZQHelper::m_refreshDataCB(void* data)
 
 void CZQHelper::ZQHelperSystemKeyCallback(keynode_t* keynode, void*)
 {
-    const char* pKeyName = keynode != nullptr ? vconf_keynode_get_name(keynode) : nullptr;
+    const char* pKeyName = VELTChangedKeyName(keynode, "keyname is NULL", "keyname is NULL", true);
     if (pKeyName == nullptr) {
-        VELT_LOGE("keyname is NULL");
         return;
     }
-    VELT_LOGI("keyname = %s", pKeyName);
     for (const auto& entry : kRestartKeys) {
         if (std::strcmp(pKeyName, entry[0]) == 0) {
             m_startDataRefreshTimer(kRefreshDelayMs, true);
@@ -205,20 +209,19 @@ std::string CZQHelper::m_GetHeadend(const Json::Value& config)
 
 std::string CZQHelper::m_GetLineup(const Json::Value& config)
 {
-    std::string strAdditional;
-    if (!getStringData(getMemberValue(config, "str_additional_info_with_json_format"), &strAdditional)) {
+    std::string strLineup;
+    switch (VELTConfigLineup(config, &strLineup)) {
+    case EVELTLineup::NoAdditionalInfo:
         VELT_LOGE("get strAddtional error");
         return "";
-    }
-    Json::Value additional;
-    if (!VELTParseJson(strAdditional, additional)) {
+    case EVELTLineup::NotJson:
         VELT_LOGE("json reader parse error");
         return "";
-    }
-    std::string strLineup;
-    if (!getStringData(getMemberValue(additional, "strLineUpID"), &strLineup)) {
+    case EVELTLineup::NoLineupId:
         VELT_LOGE("get strLineUpID error");
         return "";
+    case EVELTLineup::Found:
+        break;
     }
     VELT_LOGI("strLineup = [%s]", strLineup.c_str());
     return strLineup;
@@ -236,12 +239,20 @@ Json::Value CZQHelper::m_getTunalbeChannelList()
     const std::string strProvider = pStatus->GetSelected_mvpd();
     const std::string strCountryCode = CountryCode();
 
+    VELTReceiveSettings receive;
+    receive.strIpControl = strIpControl;
+    receive.strProvider = strProvider;
+    receive.strDeviceType = strDeviceType;
+    receive.nSource = nSource;
+
     std::lock_guard<std::mutex> lock(m_listMutex);
     m_curChannelList = Json::Value(Json::arrayValue);
     // This helper looks at the TV's own tuner before the operator settings.
-    if (nSource == 0) {
-        ZQBuildRemoteList(EZQListKind::RF, strCountryCode, m_curChannelList, m_MBRFullChMap);
-    } else if (ZQIsMVPDSetting(strIpControl, strProvider)) {
+    switch (VELTReceiveTypeOfChannelList(receive, EVELTListOrder::TunerFirst)) {
+    case EVELTReceiveType::RF:
+        ZQBuildRemoteList(EVELTReceiveType::RF, strCountryCode, m_curChannelList, m_MBRFullChMap);
+        break;
+    case EVELTReceiveType::MVPD:
         if (strCountryCode != "US") {
             VELT_LOGE("MVPD Setting, But Country is NOT US!!");
         } else if (m_MVPDChList.isNull() || m_MVPDChList.empty()) {
@@ -249,8 +260,12 @@ Json::Value CZQHelper::m_getTunalbeChannelList()
         } else {
             ZQFillFromMVPD(m_MVPDChList, m_curChannelList);
         }
-    } else if (strDeviceType == "X") {
-        ZQBuildRemoteList(EZQListKind::MBR, strCountryCode, m_curChannelList, m_MBRFullChMap);
+        break;
+    case EVELTReceiveType::MBR:
+        ZQBuildRemoteList(EVELTReceiveType::MBR, strCountryCode, m_curChannelList, m_MBRFullChMap);
+        break;
+    default:
+        break;
     }
     VELT_LOGI("m_curChannelList.size : %d", static_cast<int>(m_curChannelList.size()));
     return m_curChannelList;
@@ -259,24 +274,30 @@ Json::Value CZQHelper::m_getTunalbeChannelList()
 void CZQHelper::m_getMVPDChannelList(const std::string& strIpControl, const std::string& strProvider)
 {
     VELT_LOGI("Setting : %s", strIpControl.c_str());
-    if (!ZQIsMVPDSetting(strIpControl, strProvider)) {
+    if (!VELTIsOperatorOverIp(strIpControl, strProvider)) {
         return;
     }
     VELT_LOGI("IP TV : Get Channel List!! Start");
-    ZQRequestMVPDList(m_MVPDChannelListCallback);
+    ZQRequestMVPDList(
+        [](void* pContext, const std::string& strText) { static_cast<CZQHelper*>(pContext)->m_takeMVPDList(strText); },
+        this);
 }
 
 void CZQHelper::m_MVPDChannelListCallback(std::string strText)
 {
-    CZQHelper* pThis = GetInstance();
+    GetInstance()->m_takeMVPDList(strText);
+}
+
+void CZQHelper::m_takeMVPDList(const std::string& strText)
+{
     Json::Value mvpdChList;
     if (!ZQParseMVPDAnswer("CZQHelper", strText, mvpdChList)) {
         return;
     }
-    std::lock_guard<std::mutex> lock(pThis->m_listMutex);
-    pThis->m_MVPDChList = mvpdChList;
-    pThis->m_curChannelList = Json::Value(Json::arrayValue);
-    ZQFillFromMVPD(pThis->m_MVPDChList, pThis->m_curChannelList);
+    std::lock_guard<std::mutex> lock(m_listMutex);
+    m_MVPDChList = mvpdChList;
+    m_curChannelList = Json::Value(Json::arrayValue);
+    ZQFillFromMVPD(m_MVPDChList, m_curChannelList);
 }
 
 bool CZQHelper::m_CheckZKAppAvailable()

@@ -1,14 +1,19 @@
 #include "ZQHelperImp.h"
 
+#include "ZQChannelList.h"
+
 #include <TVServiceAPI.h>
 #include <system_settings.h>
 
 #include <cstring>
 
-#include "VELTJsonAccessor.h"
+#include "VELTDispatch.h"
+#include "VELTJsonMember.h"
 #include "VELTJsonText.h"
 #include "VELTLog.h"
-#include "VELTPlatformString.h"
+#include "VELTSettingsChange.h"
+#include "VELTOperatorConfig.h"
+#include "VELTPlatformRead.h"
 #include "VELTTVStatus.h"
 #include "ZQHelper.h"
 
@@ -22,7 +27,6 @@ const int32_t kMinRefreshIntervalMs = 3600000;
 
 const char kIpControlKey[] = "db/mvpd_list/is_ipcontrol";
 const char kSelectedMvpdKey[] = "db/mvpd_list/selected_mvpd";
-const char kMsoConfigKey[] = "db/mw/mso_config";
 
 // Keys whose change only logs, with the line each logs.
 const struct {
@@ -43,12 +47,16 @@ const struct {
 } kRebuildKeys[] = {
     {kIpControlKey, "is_ipcontrol changed callback - end"},
     {kSelectedMvpdKey, "selcted_mvpd changed callback - end"},
-    {kMsoConfigKey, "mso_config changed callback - end"},
+    {kVELTOperatorConfigKey, "mso_config changed callback - end"},
 };
 
 }  // namespace
 
-CZQHelperImp::CZQHelperImp() = default;
+CZQHelperImp::CZQHelperImp()
+    : m_nTimerIdDataRefresh(new CZQOneShotTimer("m_nTimerIdDataRefresh")),
+      m_nTimerIdResetCacheData(new CZQOneShotTimer("m_nTimerIdResetCacheData"))
+{
+}
 
 CZQHelperImp::~CZQHelperImp() = default;
 
@@ -115,11 +123,13 @@ void CZQHelperImp::m_initFunction()
 {
     std::lock_guard<std::mutex> lock(m_initMutex);
     if (!m_bMakeFuncMap) {
-        m_funcMap["getChList"] = [this](const Json::Value& params) { return m_getChList(params); };
-        m_funcMap["setRefreshInterval"] = [this](const Json::Value& params) { return m_setRefreshInterval(params); };
-        m_funcMap["getMBRChannelNumber"] = [this](const Json::Value& params) {
-            return m_getMBRChannelNumber(params);
+        using Operation = VELTOperation<Json::Value (CZQHelperImp::*)(const Json::Value&)>;
+        static const Operation kOperations[] = {
+            {"getChList", &CZQHelperImp::m_getChList},
+            {"setRefreshInterval", &CZQHelperImp::m_setRefreshInterval},
+            {"getMBRChannelNumber", &CZQHelperImp::m_getMBRChannelNumber},
         };
+        VELTFillOperationMap(m_funcMap, this, kOperations);
         m_bMakeFuncMap = true;
     }
     VELT_LOGI("m_bMakeFuncMap:%d", m_bMakeFuncMap.load());
@@ -157,8 +167,8 @@ void CZQHelperImp::m_resetSavedData()
 
 void CZQHelperImp::m_resetTimer()
 {
-    VELT_LOGI("Reset Timer - m_nTimerIdDataRefresh(%d)", m_nTimerIdDataRefresh.Id());
-    m_nTimerIdDataRefresh.Remove();
+    VELT_LOGI("Reset Timer - m_nTimerIdDataRefresh(%d)", m_nTimerIdDataRefresh->Id());
+    m_nTimerIdDataRefresh->Remove();
 }
 
 void CZQHelperImp::m_getSettings()
@@ -170,15 +180,13 @@ void CZQHelperImp::m_getSettings()
 
 void CZQHelperImp::m_getDeviceInfo()
 {
-    char* pRaw = nullptr;
-    const int nRet = system_settings_get_value_string(SYSTEM_SETTINGS_KEY_COUNTRY_CODE, &pRaw);
-    VELTPlatformString country(pRaw);
+    const VELTPlatformText country = VELTReadSettingsString(SYSTEM_SETTINGS_KEY_COUNTRY_CODE);
     std::lock_guard<std::mutex> lock(m_settingsMutex);
-    if (nRet != SYSTEM_SETTINGS_ERROR_NONE || !country) {
+    if (!country.bPresent) {
         VELT_LOGE("countrycode is NULL!!");
         return;
     }
-    m_strCountryCode = country.get();
+    m_strCountryCode = country.strValue;
     VELT_LOGI("m_strCountryCode[%s]", m_strCountryCode.c_str());
 }
 
@@ -203,11 +211,9 @@ void CZQHelperImp::m_getProviderInfo()
     }
     getStringData(getMemberValue(m_VanticMsoConfig, "strHeadend"), &m_strHeadendLineupId);
     getIntData(getMemberValue(m_VanticMsoConfig, "source"), &m_nSelectedSource);
-    std::string strAdditional;
-    if (getStringData(getMemberValue(m_VanticMsoConfig, "str_additional_info_with_json_format"), &strAdditional)) {
-        Json::Value additional;
-        VELTParseJson(strAdditional, additional);
-        getStringData(getMemberValue(additional, "strLineUpID"), &m_strHeadendLineupId);
+    std::string strLineup;
+    if (VELTConfigLineup(m_VanticMsoConfig, &strLineup) == EVELTLineup::Found) {
+        m_strHeadendLineupId = strLineup;
     }
     VELT_LOGI("CC[%s], m_strHeadendLineupId[%s], m_strDeviceType[%s], m_nSelectedSource[%d]", m_strCountryCode.c_str(),
               m_strHeadendLineupId.c_str(), m_strDeviceType.c_str(), m_nSelectedSource);
@@ -230,14 +236,16 @@ CZQHelperImp::ZQSettingsSnapshot CZQHelperImp::m_settingsSnapshot()
 void CZQHelperImp::m_buildChannelListLocked(const ZQSettingsSnapshot& settings)
 {
     const std::string& strCountryCode = settings.strCountryCode;
-    const std::string& strDeviceType = settings.strDeviceType;
-    const int32_t nSelectedSource = settings.nSelectedSource;
     m_curChannelList = Json::Value(Json::arrayValue);
     CVELTTVStatus* pStatus = CVELTTVStatus::GetInstance();
-    const std::string strIpControl = pStatus->GetIs_ipcontrol();
-    const std::string strProvider = pStatus->GetSelected_mvpd();
-    std::string strConnection = "NONE";
-    if (ZQIsMVPDSetting(strIpControl, strProvider)) {
+    VELTReceiveSettings receive;
+    receive.strIpControl = pStatus->GetIs_ipcontrol();
+    receive.strProvider = pStatus->GetSelected_mvpd();
+    receive.strDeviceType = settings.strDeviceType;
+    receive.nSource = settings.nSelectedSource;
+    const char* strConnection = "NONE";
+    switch (VELTReceiveTypeOfChannelList(receive, EVELTListOrder::OperatorFirst)) {
+    case EVELTReceiveType::MVPD:
         strConnection = "MVPD";
         if (strCountryCode != "US") {
             VELT_LOGE("MVPD Setting, But Country is NOT US!!");
@@ -247,34 +255,45 @@ void CZQHelperImp::m_buildChannelListLocked(const ZQSettingsSnapshot& settings)
         } else {
             ZQFillFromMVPD(m_MVPDChList, m_curChannelList);
         }
-    } else if (strDeviceType == "X") {
+        break;
+    case EVELTReceiveType::MBR:
         strConnection = "MBR";
-        ZQBuildRemoteList(EZQListKind::MBR, strCountryCode, m_curChannelList, m_MBRFullChMap);
-    } else if (nSelectedSource == 0) {
+        ZQBuildRemoteList(EVELTReceiveType::MBR, strCountryCode, m_curChannelList, m_MBRFullChMap);
+        break;
+    case EVELTReceiveType::RF:
         strConnection = "RF";
-        ZQBuildRemoteList(EZQListKind::RF, strCountryCode, m_curChannelList, m_MBRFullChMap);
+        ZQBuildRemoteList(EVELTReceiveType::RF, strCountryCode, m_curChannelList, m_MBRFullChMap);
+        break;
+    default:
+        break;
     }
-    VELT_LOGI("connectionType[%s], CountryCode[%s], curChList.size[%d]", strConnection.c_str(), strCountryCode.c_str(),
+    VELT_LOGI("connectionType[%s], CountryCode[%s], curChList.size[%d]", strConnection, strCountryCode.c_str(),
               static_cast<int>(m_curChannelList.size()));
 }
 
 void CZQHelperImp::m_requestMVPDChList()
 {
     VELT_LOGI("IPTV : Get Channel List!! Start");
-    ZQRequestMVPDList(m_MVPDChannelListCallback);
+    ZQRequestMVPDList(
+        [](void* pContext, const std::string& strText) { static_cast<CZQHelperImp*>(pContext)->m_takeMVPDList(strText); },
+        this);
 }
 
 void CZQHelperImp::m_MVPDChannelListCallback(std::string strText)
 {
-    CZQHelperImp* pThis = GetInstance();
+    GetInstance()->m_takeMVPDList(strText);
+}
+
+void CZQHelperImp::m_takeMVPDList(const std::string& strText)
+{
     Json::Value mvpdChList;
     if (!ZQParseMVPDAnswer("CZQHelperImp", strText, mvpdChList)) {
         return;
     }
-    std::scoped_lock lock(pThis->m_listMutex, pThis->m_mvpdListMutex);
-    pThis->m_MVPDChList = mvpdChList;
-    pThis->m_curChannelList = Json::Value(Json::arrayValue);
-    ZQFillFromMVPD(pThis->m_MVPDChList, pThis->m_curChannelList);
+    std::scoped_lock lock(m_listMutex, m_mvpdListMutex);
+    m_MVPDChList = mvpdChList;
+    m_curChannelList = Json::Value(Json::arrayValue);
+    ZQFillFromMVPD(m_MVPDChList, m_curChannelList);
 }
 
 Json::Value CZQHelperImp::m_getChList(const Json::Value&)
@@ -313,13 +332,8 @@ Json::Value CZQHelperImp::m_getMBRChannelNumber(const Json::Value& params)
 
 void CZQHelperImp::m_VConfChangeCB(keynode_t* key, void* data)
 {
-    if (key == nullptr) {
-        VELT_LOGE("key||data - NULL.");
-        return;
-    }
-    const char* pKeyName = vconf_keynode_get_name(key);
+    const char* pKeyName = VELTChangedKeyName(key, "key||data - NULL.", "pKeyName - NULL !!!", false);
     if (pKeyName == nullptr) {
-        VELT_LOGE("pKeyName - NULL !!!");
         return;
     }
     CZQHelperImp* pThis = GetInstance();
@@ -339,14 +353,14 @@ void CZQHelperImp::m_VConfChangeCB(keynode_t* key, void* data)
 
 void CZQHelperImp::m_startResetCachedataTimer(int nInterval, bool bRestart)
 {
-    m_nTimerIdResetCacheData.Start(nInterval, bRestart, m_ResetCachedataCB, this);
+    m_nTimerIdResetCacheData->Start(nInterval, bRestart, m_ResetCachedataCB, this);
 }
 
 int CZQHelperImp::m_ResetCachedataCB(void* data)
 {
     CZQHelperImp* pThis = static_cast<CZQHelperImp*>(data);
     VELT_LOGI("Refresh Preview!");
-    pThis->m_nTimerIdResetCacheData.Fired();
+    pThis->m_nTimerIdResetCacheData->Fired();
     pThis->m_resetSavedData();
     pThis->m_getSettings();
     pThis->m_initChannelMap();
@@ -374,7 +388,7 @@ int CZQHelperImp::TVChChangeCB(int signal, int profile, int id, void* data, void
 void CZQHelperImp::m_startDataRefreshTimer(int nInterval, bool bRestart)
 {
     VELT_LOGI("Set Timer interval : %d", nInterval);
-    VELT_LOGI("Set new Timer, m_nTimerIdDataRefresh(%d)", m_nTimerIdDataRefresh.Id());
+    VELT_LOGI("Set new Timer, m_nTimerIdDataRefresh(%d)", m_nTimerIdDataRefresh->Id());
 }
 
 void CZQHelperImp::m_launchBridgeApp() {}
@@ -383,7 +397,7 @@ int CZQHelperImp::m_PreviewDataRefreshCB(void* data)
 {
     CZQHelperImp* pThis = static_cast<CZQHelperImp*>(data);
     VELT_LOGI("Refresh Preview!");
-    pThis->m_nTimerIdDataRefresh.Fired();
+    pThis->m_nTimerIdDataRefresh->Fired();
     pThis->m_resetTimer();
     pThis->m_launchBridgeApp();
     pThis->m_startDataRefreshTimer(pThis->m_nRefreshInterval, false);

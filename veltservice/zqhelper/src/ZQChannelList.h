@@ -11,30 +11,29 @@
 #include <mutex>
 #include <string>
 
-enum class EZQListKind { RF, MBR };
+#include "VELTOwnRequests.h"
+#include "VELTReceiveType.h"
 
 // The "config" object of the operator configuration; null when the client is
 // missing, the answer is not JSON or holds no "config" object.
 Json::Value ZQReadMsoConfig();
 
-// Appends the RF (tunable) or MBR (full) channel list of the content-server
+// Appends the RF (tunable) or MBR (full, any other kind) channel list of the content-server
 // client: channel-number texts in the US, programme source ids elsewhere. MBR
 // outside the US also records programme source id -> channel number.
-void ZQBuildRemoteList(EZQListKind eKind, const std::string& strCountryCode, Json::Value& list,
+void ZQBuildRemoteList(EVELTReceiveType eKind, const std::string& strCountryCode, Json::Value& list,
                        std::map<int, std::string>& mbrFullChMap);
 
 // Appends every text of mvpdChList["mvpd_channel_array"], in order.
 void ZQFillFromMVPD(const Json::Value& mvpdChList, Json::Value& list);
 
-// True for an operator reached over IP: IP control "IP" or the provider "livetv_twc".
-bool ZQIsMVPDSetting(const std::string& strIpControl, const std::string& strProvider);
-
 // "http://127.0.0.1:4000/api/v1/info/getChannels"
 std::string ZQMVPDChannelListUrl();
 
 // Asks the operator box for its channel list through the internal HTTP
-// manager; the reply text reaches callback on the manager's worker thread.
-void ZQRequestMVPDList(void (*callback)(std::string));
+// manager; the reply text reaches pfnReply(pContext, text) on the manager's
+// worker thread.
+void ZQRequestMVPDList(VELTReplyFunction pfnReply, void* pContext);
 
 // The operator box's reply as {"mvpd_channel_array": [texts]}; false (and
 // mvpdChList untouched) when the reply holds no server data.

@@ -5,7 +5,7 @@
 
 #include <json/json.h>
 
-#include "VELTJsonAccessor.h"
+#include "VELTJsonMember.h"
 #include "VELTLog.h"
 
 // "requrl", "Method" and "smartHdParam"; false when "requrl" is not a string.

@@ -33,8 +33,9 @@ struct VELTResponseInput {
     const Json::Value& headers;
 };
 
-// The "RestResponse" event object for a finished transfer.
-Json::Value VELTComposeResponse(const VELTResponseInput& input, CURLcode result, bool bApplicationEngine);
+// The "RestResponse" event object for a finished transfer. A failed one is
+// logged with szTransferError ("%d" the code, "%s" libcurl's message).
+Json::Value VELTComposeResponse(const VELTResponseInput& input, CURLcode result, const char* szTransferError);
 
 // The "RestResponse" event object for a request that never became a transfer
 // (its URL could not be resolved, no handle could be made): failed, with code
