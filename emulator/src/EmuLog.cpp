@@ -208,6 +208,9 @@ int FormatLine(int prio, const char* tag, const char* fmt, va_list ap)
     if (fmt == nullptr) {
         return kDlogInvalidParameter;
     }
+    if (!EmuLogKeeps(prio)) {
+        return 0;  // dropped, as a device log drops lines below its level
+    }
     struct timespec now;
     clock_gettime(CLOCK_REALTIME, &now);
     const ThreadCache& cache = CurrentCache(now);
@@ -382,6 +385,11 @@ EmuSection& EmuLogSection()
 }
 
 }  // namespace veltemu
+
+extern "C" int dlog_is_enabled(log_id_t, int prio)
+{
+    return veltemu::EmuLogKeeps(prio) ? 1 : 0;
+}
 
 extern "C" int __dlog_vprint(log_id_t log_id, int prio, const char* tag, const char* fmt, va_list ap)
 {

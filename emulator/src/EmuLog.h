@@ -18,6 +18,9 @@ void EmuLogSetCapacity(std::size_t lines);
 // otherwise. The recent lines keep every line whatever the level.
 const int kEmuLogAuto = -1;
 void EmuLogSetProfileLevel(int prio);
+// Whether a line of this priority is kept anywhere: the ring keeps every line,
+// so only with no recent lines kept does the sink's level decide.
+bool EmuLogKeeps(int prio);
 // "warning" -> DLOG_WARN, "auto" -> kEmuLogAuto, ...; false for an unknown name.
 bool EmuLogLevelByName(const std::string& name, int* prio);
 // Stops the writer thread after writing everything; later lines are written

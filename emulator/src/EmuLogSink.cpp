@@ -193,6 +193,7 @@ public:
         }
         m_fd = fd;
         m_bTerminal = ::isatty(fd) == 1;
+        UpdateKeptLocked();
         return true;
     }
 
@@ -211,12 +212,14 @@ public:
         std::lock_guard<std::mutex> lock(m_drainMutex);
         DrainLocked();
         m_nProfileLevel = level;
+        UpdateKeptLocked();
     }
     void SetOverrideLevel(int level)
     {
         std::lock_guard<std::mutex> lock(m_drainMutex);
         DrainLocked();
         m_nOverrideLevel = level;
+        UpdateKeptLocked();
     }
 
     void SetCapacity(std::size_t lines)
@@ -233,7 +236,11 @@ public:
         for (std::string& line : kept) {
             Remember(line.data(), line.size());
         }
+        UpdateKeptLocked();
     }
+
+    // Whether a line of this priority goes anywhere (the sink or the ring).
+    bool Keeps(int prio) const { return prio >= m_nKeptFrom.load(std::memory_order_relaxed); }
 
     std::vector<std::string> Recent(std::size_t max)
     {
@@ -366,6 +373,9 @@ private:
         return m_bTerminal ? DLOG_WARN : 0;
     }
 
+    // The ring keeps every line; without one, the sink's level decides.
+    void UpdateKeptLocked() { m_nKeptFrom.store(m_ring.empty() ? SinkLevelLocked() : 0, std::memory_order_relaxed); }
+
     // Ring slots are reused, so a steady stream of lines allocates nothing. A
     // slot much larger than its new line gives its buffer back: otherwise every
     // slot would in time hold the longest line ever logged, and the ring grow
@@ -453,6 +463,7 @@ private:
     std::size_t m_start = 0;
     std::size_t m_count = 0;
     std::atomic<std::uint64_t> m_drainedTo{0};
+    std::atomic<int> m_nKeptFrom{0};  // the lowest priority kept anywhere
 
     std::mutex m_wakeMutex;  // m_writer; the writer's sleep
     std::condition_variable m_wake;
@@ -474,6 +485,7 @@ LogSink& Sink()
 void EmuLogWrite(int prio, const char* line, std::size_t len) { Sink().Write(prio, line, len); }
 void EmuLogSetCapacity(std::size_t lines) { Sink().SetCapacity(lines); }
 void EmuLogSetProfileLevel(int prio) { Sink().SetProfileLevel(prio); }
+bool EmuLogKeeps(int prio) { return Sink().Keeps(prio); }
 
 void SetLogWriteHooks(std::function<void()> before, std::function<void()> after)
 {

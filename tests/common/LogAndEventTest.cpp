@@ -25,6 +25,41 @@ TEST_F(LogAndEventTest, LogLinesCarryTagPriorityAndSourcePrefix)
     EXPECT_NE(lines[1].find("> went wrong: badly"), std::string::npos) << lines[1];
 }
 
+// With no recent lines kept and the sink at "error", the platform drops info
+// lines: the macros then neither evaluate their arguments nor format.
+TEST_F(LogAndEventTest, LinesThePlatformDropsCostNothing)
+{
+    int evaluated = 0;
+    auto counted = [&evaluated] {
+        ++evaluated;
+        return "argument";
+    };
+    Json::Value quiet;
+    quiet["log"]["recent_lines"] = 0;
+    quiet["log"]["level"] = "none";
+    std::string error;
+    ASSERT_TRUE(veltemu::MergeProfile(quiet, &error)) << error;
+    EXPECT_EQ(VELT_LOGI("dropped %s", counted()), 0);
+    EXPECT_EQ(VELT_LOGE("dropped %s", counted()), 0);
+    EXPECT_EQ(evaluated, 0);
+
+    Json::Value errorsOnly;
+    errorsOnly["log"]["level"] = "error";
+    ASSERT_TRUE(veltemu::MergeProfile(errorsOnly, &error)) << error;
+    EXPECT_EQ(VELT_LOGI("dropped %s", counted()), 0);
+    EXPECT_GT(VELT_LOGE("kept %s", counted()), 0);
+    EXPECT_EQ(evaluated, 1);
+
+    Json::Value keepRecent;
+    keepRecent["log"]["recent_lines"] = 10;
+    ASSERT_TRUE(veltemu::MergeProfile(keepRecent, &error)) << error;
+    VELT_LOGI("recent again %s", counted());
+    EXPECT_EQ(evaluated, 2);
+    const std::vector<std::string> lines = veltemu::RecentLogLines(1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("recent again argument"), std::string::npos) << lines[0];
+}
+
 TEST_F(LogAndEventTest, ForwardingReachesTheListenerOnlyWhileRegistered)
 {
     Json::Value event(Json::objectValue);

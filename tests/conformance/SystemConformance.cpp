@@ -95,17 +95,22 @@ TEST(SmallServices, AnswerAsTheirHeadersSay)
     }
 }
 
-// Every library thread logs, often at the same moment: each call answers the
-// bytes written.
+// Every library thread logs, often at the same moment, asking first whether
+// the line is kept: each kept line answers the bytes written.
 TEST(Log, ManyThreadsLogAtOnce)
 {
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t) {
         threads.emplace_back([t] {
             for (int i = 0; i < 200; ++i) {
-                EXPECT_GT(__dlog_print(LOG_ID_MAIN, DLOG_INFO, "VELTCONF", "%s: %s(%d) > thread %d line %d\n",
-                                       "SystemConformance.cpp", "ManyThreadsLogAtOnce", __LINE__, t, i),
-                          0);
+                const bool kept = dlog_is_enabled(LOG_ID_MAIN, DLOG_INFO) != 0;
+                const int written = __dlog_print(LOG_ID_MAIN, DLOG_INFO, "VELTCONF", "%s: %s(%d) > thread %d line %d\n",
+                                                 "SystemConformance.cpp", "ManyThreadsLogAtOnce", __LINE__, t, i);
+                if (kept) {
+                    EXPECT_GT(written, 0);
+                } else {
+                    EXPECT_GE(written, 0);
+                }
             }
         });
     }

@@ -33,6 +33,10 @@ typedef enum {
 int __dlog_print(log_id_t log_id, int prio, const char *tag, const char *fmt, ...)
     __attribute__((format(printf, 4, 5)));
 int __dlog_vprint(log_id_t log_id, int prio, const char *tag, const char *fmt, va_list ap);
+/* Nonzero when a line of this priority to this buffer would be kept anywhere;
+ * zero when __dlog_print would drop it. Callers skip composing such lines, so
+ * it is asked before every line: it must be cheap. */
+int dlog_is_enabled(log_id_t log_id, int prio);
 
 #ifdef __cplusplus
 }

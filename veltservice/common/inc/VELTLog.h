@@ -20,8 +20,19 @@
 VELT_API int VELTLogWrite(int prio, const char* file, const char* function, int line, const char* fmt, ...)
     __attribute__((format(printf, 5, 6)));
 
-#define VELT_LOGI(fmt, ...) VELTLogWrite(DLOG_INFO, VELT_FILE_NAME, __func__, __LINE__, fmt, ##__VA_ARGS__)
+// True when the platform keeps lines of this priority. The macros ask first,
+// so a line the platform would drop costs neither its arguments (some render
+// JSON) nor its formatting.
+inline bool VELTLogEnabled(int prio)
+{
+    return dlog_is_enabled(LOG_ID_MAIN, prio) != 0;
+}
 
-#define VELT_LOGE(fmt, ...) VELTLogWrite(DLOG_ERROR, VELT_FILE_NAME, __func__, __LINE__, fmt, ##__VA_ARGS__)
+#define VELT_LOG_AT(prio, fmt, ...) \
+    (VELTLogEnabled(prio) ? VELTLogWrite(prio, VELT_FILE_NAME, __func__, __LINE__, fmt, ##__VA_ARGS__) : 0)
+
+#define VELT_LOGI(fmt, ...) VELT_LOG_AT(DLOG_INFO, fmt, ##__VA_ARGS__)
+
+#define VELT_LOGE(fmt, ...) VELT_LOG_AT(DLOG_ERROR, fmt, ##__VA_ARGS__)
 
 #endif

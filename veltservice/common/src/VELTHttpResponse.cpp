@@ -206,6 +206,9 @@ Json::Value VELTComposeResponse(const VELTResponseInput& input, CURLcode result,
 
 void VELTLogResponsePieces(const Json::Value& root)
 {
+    if (!VELTLogEnabled(DLOG_INFO)) {
+        return;  // the rendering is for these lines only
+    }
     std::string text = VELTOneLineJson(root);
     text += '\n';
     const size_t nPieces = (text.size() + kLogPieceBytes - 1) / kLogPieceBytes;
