@@ -85,9 +85,9 @@ void ReportConnections(benchmark::State& state)
 
 // Where the engine's log lines go while it is measured: to the log file as in
 // normal operation; formatted and drained as always but written to /dev/null,
-// which shows what writing the file costs; or nowhere, __dlog_print failing
-// through the virtual TV's failure injection, which shows what the lines cost
-// (each call still looks up the failure table).
+// which shows what writing the file costs; or switched off (no recent lines
+// kept, level "none"), the platform answering that no line is kept, which
+// shows what the lines cost.
 enum class LogMode { File, Discarded, None };
 
 const std::string* g_logPath = nullptr;
@@ -115,10 +115,11 @@ long LinesFrom(const std::string& path, off_t from)
 
 bool SetLogMode(LogMode mode, std::string* error)
 {
-    Json::Value failures;
-    failures["failures"]["__dlog_print"] = mode == LogMode::None ? Json::Value(-1) : Json::Value();
+    Json::Value log;
+    log["log"]["recent_lines"] = mode == LogMode::None ? 0 : 20000;
+    log["log"]["level"] = mode == LogMode::None ? "none" : "auto";
     return veltemu::SetLogFile(mode == LogMode::Discarded ? "/dev/null" : *g_logPath, error) &&
-           veltemu::MergeProfile(failures, error);
+           veltemu::MergeProfile(log, error);
 }
 
 void RunEngine(benchmark::State& state, LogMode mode)

@@ -91,7 +91,7 @@ TEST_F(HttpResponseTest, ResponseIsLoggedIn900BytePieces)
 TEST_F(HttpResponseTest, TransferErrorShape)
 {
     const std::string url = "api/x", id = "7", empty, full = "http://127.0.0.1:1/api/x", reason = "OK";
-    const Json::Value headers;
+    Json::Value headers;
     const VELTResponseInput input{url, id, empty, empty, full, 200, reason, headers};
     const Json::Value rsp = VELTComposeResponse(input, CURLE_OPERATION_TIMEDOUT, "curl is error, Error code: %d, MESSAGE: %s")["rsp"];
     EXPECT_EQ(rsp["status"], 28);

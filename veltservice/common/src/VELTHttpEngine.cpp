@@ -27,6 +27,7 @@ bool HeaderBlockEnded(const std::string& strRcvHd)
 
 const size_t kMaxReceivedBytes = 1048576;  // body and header text each
 const size_t kPipeBatch = 64;               // messages taken per pipe event
+const size_t kIdleHandles = 64;             // kept for reuse; more are freed
 const char* const action_str[] = {"none", "IN", "OUT", "INOUT", "REMOVE"};
 
 // Sent through the pipe to end the worker's loop; never a real record.
@@ -141,6 +142,10 @@ void CVELTHttpEngine::m_ReleaseWorkerState()
     }
     m_setTransfers.clear();
     m_mapRequest.clear();
+    for (CURL* easy : m_vecIdleHandles) {
+        curl_easy_cleanup(easy);
+    }
+    m_vecIdleHandles.clear();
     curl_multi_cleanup(m_pMulti);
     m_pMulti = nullptr;
     for (auto& entry : m_mapSocketEvent) {
@@ -254,7 +259,7 @@ void CVELTHttpEngine::m_TakeJob(CVELTHttpJob* job)
         return;
     }
     if (curl_multi_add_handle(m_pMulti, easy) != CURLM_OK) {
-        curl_easy_cleanup(easy);
+        m_KeepEasyHandle(easy);
         VELT_LOGI("multi_add_handle failed!");
         m_SendFailRequest(job, "multi_add_handle failed");
         delete job;
@@ -274,7 +279,7 @@ CURL* CVELTHttpEngine::m_CreateCurlEasyHandle(CVELTHttpJob* job)
     const VELTHttpFields& req = job->m_fields;
     VELT_LOGI("Begin to create request!");
     VELT_LOGI("the url = %s", req.strUrl.c_str());
-    CURL* easy = curl_easy_init();
+    CURL* easy = m_TakeEasyHandle();
     if (easy == nullptr) {
         VELT_LOGI("curl_easy_handle is invalid.");
         m_SendFailRequest(job, "fail to create curl handle");
@@ -286,7 +291,7 @@ CURL* CVELTHttpEngine::m_CreateCurlEasyHandle(CVELTHttpJob* job)
     std::string strReason;
     const VELTUrlRequest urlRequest{req.strUrl, req.strParam, req.bSmartTVHeader, m_config.bTagAndVendor};
     if (!VELTResolveUrl(urlRequest, &strFullUrl, &strReason)) {
-        curl_easy_cleanup(easy);
+        m_KeepEasyHandle(easy);
         VELT_LOGI("curl_easy_cleanup(easy_handle)");
         m_SendFailRequest(job, strReason);
         return nullptr;
@@ -467,7 +472,7 @@ void CVELTHttpEngine::m_RunOnDone(CURL* easy, CURLcode result)
     // Removing the transfer hands its sockets back through CURL_POLL_REMOVE.
     m_setTransfers.erase(easy);
     curl_multi_remove_handle(m_pMulti, easy);
-    curl_easy_cleanup(easy);
+    m_KeepEasyHandle(easy);
     if (req.pHeaderList != nullptr) {
         VELT_LOGI("before delete object, free header list");
     }
@@ -488,8 +493,30 @@ void CVELTHttpEngine::m_CancelRequest(const VELTTransferKey& key)
     curl_multi_remove_handle(m_pMulti, easy);
     CVELTHttpJob* job = nullptr;
     curl_easy_getinfo(easy, CURLINFO_PRIVATE, reinterpret_cast<char**>(&job));
-    curl_easy_cleanup(easy);
+    m_KeepEasyHandle(easy);
     delete job;
+}
+
+CURL* CVELTHttpEngine::m_TakeEasyHandle()
+{
+    if (m_vecIdleHandles.empty()) {
+        return curl_easy_init();
+    }
+    CURL* easy = m_vecIdleHandles.back();
+    m_vecIdleHandles.pop_back();
+    return easy;
+}
+
+// Reset drops every option of the ended transfer (its URL, headers, private
+// job, callbacks); the multi handle keeps the connections either way.
+void CVELTHttpEngine::m_KeepEasyHandle(CURL* easy)
+{
+    if (m_vecIdleHandles.size() >= kIdleHandles) {
+        curl_easy_cleanup(easy);
+        return;
+    }
+    curl_easy_reset(easy);
+    m_vecIdleHandles.push_back(easy);
 }
 
 size_t CVELTHttpEngine::m_WriteCallback(void* ptr, size_t size, size_t nmemb, void* userdata)

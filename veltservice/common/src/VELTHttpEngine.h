@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "VELTHttpRecordUse.h"
 #include "VELTHttpResponse.h"
@@ -130,6 +131,10 @@ private:
     void m_RunOnDone(CURL* easy, CURLcode result);
     void m_ReleaseWorkerState();
     bool m_WriteToPipe(const void* pMessage);
+    // Easy handles are kept for the next transfer once theirs has ended:
+    // making and freeing one per request is much of libcurl's work per request.
+    CURL* m_TakeEasyHandle();
+    void m_KeepEasyHandle(CURL* easy);
 
     const VELTHttpEngineConfig m_config;
     std::thread m_thread;
@@ -148,6 +153,7 @@ private:
     // Every transfer added to the multi handle, so that none outlives the
     // worker even when its id was shared with another one.
     std::set<CURL*> m_setTransfers;
+    std::vector<CURL*> m_vecIdleHandles;  // reset, for the next transfers; worker only
     std::atomic<bool> m_bStopped{false};
 };
 

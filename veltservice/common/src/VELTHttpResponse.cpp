@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "VELTJsonText.h"
 #include "VELTLog.h"
@@ -17,14 +18,27 @@ const size_t kLogPieceBytes = 900;
 const size_t kStatusLineReasonOffset = 13;  // "HTTP/1.1 200 " precedes the reason
 const char kTokenStateKey[] = "db/dorn/rest/atoken_state";
 
-std::string Trim(const std::string& text)
+// A piece of the header text, not copied.
+struct TextSpan {
+    const char* data;
+    size_t size;
+};
+
+bool IsWhiteSpace(char c)
 {
-    const size_t first = text.find_first_not_of(kWhiteSpace);
-    if (first == std::string::npos) {
-        return std::string();
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
+
+TextSpan Trimmed(const char* data, size_t size)
+{
+    while (size > 0 && IsWhiteSpace(*data)) {
+        ++data;
+        --size;
     }
-    const size_t last = text.find_last_not_of(kWhiteSpace);
-    return text.substr(first, last - first + 1);
+    while (size > 0 && IsWhiteSpace(data[size - 1])) {
+        --size;
+    }
+    return {data, size};
 }
 
 std::string TrimRight(const std::string& text)
@@ -77,32 +91,40 @@ bool ScanHttp1Status(const std::string& piece, int32_t& nStatus, std::string& st
 void VELTParseHeaderBlock(const std::string& strHeaderText, VELTStatusLineRule eRule, Json::Value& headers,
                           int32_t& nStatus, std::string& strReason)
 {
+    // Pieces are looked at in place; text is copied only for what is kept
+    // (keys and values), for the status line, and for lines that are logged.
+    const bool bLogged = VELTLogEnabled(DLOG_INFO);
+    const char* const text = strHeaderText.data();
+    const size_t size = strHeaderText.size();
     bool bStatusDone = false;
     // Lines as std::getline splits them: a last line without '\n' counts, a
     // final '\n' opens none.
-    for (size_t at = 0; at < strHeaderText.size();) {
-        size_t end = strHeaderText.find('\n', at);
-        if (end == std::string::npos) {
-            end = strHeaderText.size();
-        }
-        const std::string piece = Trim(strHeaderText.substr(at, end - at));
+    for (size_t at = 0; at < size;) {
+        const void* newline = std::memchr(text + at, '\n', size - at);
+        const size_t end = newline != nullptr ? static_cast<size_t>(static_cast<const char*>(newline) - text) : size;
+        const TextSpan piece = Trimmed(text + at, end - at);
         at = end + 1;
-        VELT_LOGI("find the str = %s", piece.c_str());
-        if (!bStatusDone) {
-            bStatusDone = eRule == VELTStatusLineRule::AnyHttp ? ScanAnyHttpStatus(piece, nStatus, strReason)
-                                                               : ScanHttp1Status(piece, nStatus, strReason);
+        if (bLogged || !bStatusDone) {
+            const std::string line(piece.data, piece.size);
+            VELT_LOGI("find the str = %s", line.c_str());
+            if (!bStatusDone) {
+                bStatusDone = eRule == VELTStatusLineRule::AnyHttp ? ScanAnyHttpStatus(line, nStatus, strReason)
+                                                                   : ScanHttp1Status(line, nStatus, strReason);
+            }
         }
-        const size_t colon = piece.find(':');
-        if (colon == std::string::npos) {
+        const char* colon = static_cast<const char*>(std::memchr(piece.data, ':', piece.size));
+        if (colon == nullptr) {
             VELT_LOGI("can not find ':'");
             continue;
         }
         VELT_LOGI("find ':'");
-        const std::string key = Trim(piece.substr(0, colon));
-        const std::string value = Trim(piece.substr(colon + 1));
-        VELT_LOGI("key =%s###", key.c_str());
-        VELT_LOGI("value =%s###", value.c_str());
-        headers[key] = value;
+        const TextSpan key = Trimmed(piece.data, static_cast<size_t>(colon - piece.data));
+        const TextSpan value = Trimmed(colon + 1, static_cast<size_t>(piece.data + piece.size - colon - 1));
+        const std::string strKey(key.data, key.size);
+        VELT_LOGI("key =%s###", strKey.c_str());
+        Json::Value& member = headers[strKey];
+        member = Json::Value(value.data, value.data + value.size);
+        VELT_LOGI("value =%s###", member.asCString());
     }
 }
 
@@ -198,7 +220,7 @@ Json::Value VELTComposeResponse(const VELTResponseInput& input, CURLcode result,
     }
     rsp[Key("status")] = input.nStatus;
     rsp[Key("reason")] = input.strReason;
-    rsp[Key("headers")] = input.headers;
+    rsp[Key("headers")] = std::move(input.headers);
     rsp[Key("data")] = ParseBody(input.strRcvBody);
     rsp[Key("uri")] = input.strFullurl;
     return root;

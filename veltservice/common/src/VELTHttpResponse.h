@@ -30,7 +30,7 @@ struct VELTResponseInput {
     const std::string& strFullurl;
     int32_t nStatus;
     const std::string& strReason;
-    const Json::Value& headers;
+    Json::Value& headers;  // moved into the response
 };
 
 // The "RestResponse" event object for a finished transfer. A failed one is

@@ -39,7 +39,7 @@ Json::Value CVELTDeviceMediator::CallDeviceAPI(action& act)
 {
     VELT_LOGI("CVELTDeviceMediator CallDeviceAPI");
     Json::Value jsonResult(Json::objectValue);
-    Json::Value jsonOutcome("device_fail");
+    Json::Value jsonOutcome;  // "device_fail" unless a reading answers
     const Json::Value& jsonRequest = act.jsonRequest;
 
     std::string strFunc;
@@ -63,6 +63,8 @@ Json::Value CVELTDeviceMediator::CallDeviceAPI(action& act)
             VELT_LOGI("%s : %s", reading->strKeyName, value.strValue.c_str());
             jsonOutcome = value.strValue;
         }
+    } else {
+        jsonOutcome = "device_fail";
     }
 
     jsonResult[Json::StaticString("req")] = strFunc;
