@@ -25,6 +25,26 @@ TEST_F(LogAndEventTest, LogLinesCarryTagPriorityAndSourcePrefix)
     EXPECT_NE(lines[1].find("> went wrong: badly"), std::string::npos) << lines[1];
 }
 
+// The conversions written by hand give what printf gives; text arguments have
+// their control characters escaped, a precision included.
+TEST_F(LogAndEventTest, ConversionsAsPrintfWithTextEscaped)
+{
+    const long long nMost = 9223372036854775807LL;
+    const char kCut[] = {'a', 'b', 'c'};  // no terminator: the precision must stop the read
+    VELT_LOGI("%d %d %ld %lld %lld %llu %zu %.*s|%.*s|%s %d%%", 0, -2147483647 - 1, -42L, nMost, -nMost - 1,
+              18446744073709551615ULL, static_cast<size_t>(1234567), 2, kCut, -1, "all", "a\nb\x1b", 7);
+    VELT_LOGI("%5d|%x|%p", 42, 255, static_cast<void*>(nullptr));  // others: vsnprintf
+    const std::vector<std::string> lines = veltemu::RecentLogLines(2);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("> 0 -2147483648 -42 9223372036854775807 -9223372036854775808 18446744073709551615 "
+                            "1234567 ab|all|a\\nb\\x1b 7%"),
+              std::string::npos)
+        << lines[0];
+    char expected[64];
+    std::snprintf(expected, sizeof(expected), "> %5d|%x|%p", 42, 255, static_cast<void*>(nullptr));
+    EXPECT_NE(lines[1].find(expected), std::string::npos) << lines[1];
+}
+
 // With no recent lines kept and the sink at "error", the platform drops info
 // lines: the macros then neither evaluate their arguments nor format.
 TEST_F(LogAndEventTest, LinesThePlatformDropsCostNothing)

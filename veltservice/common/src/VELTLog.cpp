@@ -78,35 +78,129 @@ private:
     size_t m_nLen = 0;
 };
 
-// True when every conversion of fmt is %s, %d or %%: almost all messages are,
-// and these are written by hand in one pass.
+// The conversions the library's messages use, written by hand: vsnprintf
+// costs more than the rest of a line.
+enum class Conversion { Percent, Text, TextPrecision, Int, Long, LongLong, UnsignedLongLong, Size, Other };
+
+// The conversion at percent and its length.
+Conversion ConversionAt(const char* percent, size_t* len)
+{
+    const char* p = percent + 1;
+    *len = 2;
+    switch (p[0]) {
+    case '%':
+        return Conversion::Percent;
+    case 's':
+        return Conversion::Text;
+    case 'd':
+        return Conversion::Int;
+    case 'z':
+        if (p[1] == 'u') {
+            *len = 3;
+            return Conversion::Size;
+        }
+        break;
+    case 'l':
+        if (p[1] == 'd') {
+            *len = 3;
+            return Conversion::Long;
+        }
+        if (p[1] == 'l' && (p[2] == 'd' || p[2] == 'u')) {
+            *len = 4;
+            return p[2] == 'd' ? Conversion::LongLong : Conversion::UnsignedLongLong;
+        }
+        break;
+    case '.':
+        if (p[1] == '*' && p[2] == 's') {
+            *len = 4;
+            return Conversion::TextPrecision;
+        }
+        break;
+    default:
+        break;
+    }
+    *len = 1;
+    return Conversion::Other;
+}
+
+// True when every conversion of fmt is one written by hand (almost all are).
 bool OnlySimpleConversions(const char* fmt)
 {
-    for (const char* p = std::strchr(fmt, '%'); p != nullptr; p = std::strchr(p + 2, '%')) {
-        if (p[1] != 's' && p[1] != 'd' && p[1] != '%') {
+    size_t len = 0;
+    for (const char* p = std::strchr(fmt, '%'); p != nullptr; p = std::strchr(p + len, '%')) {
+        if (ConversionAt(p, &len) == Conversion::Other) {
             return false;
         }
     }
     return true;
 }
 
+void PutUnsigned(MessageBuffer& out, unsigned long long value, bool bNegative)
+{
+    char digits[24];
+    char* end = digits + sizeof(digits);
+    char* first = end;
+    do {
+        *--first = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    if (bNegative) {
+        *--first = '-';
+    }
+    out.Put(first, static_cast<size_t>(end - first));
+}
+
+void PutSigned(MessageBuffer& out, long long value)
+{
+    const unsigned long long magnitude =
+        value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    PutUnsigned(out, magnitude, value < 0);
+}
+
+void PutText(MessageBuffer& out, const char* text, int nPrecision)
+{
+    text = text != nullptr ? text : "(null)";
+    // A precision reads no further than it allows: the text need not end there.
+    const size_t n = nPrecision < 0 ? std::strlen(text) : strnlen(text, static_cast<size_t>(nPrecision));
+    out.PutEscaped(text, n);
+}
+
 void FormatSimple(MessageBuffer& out, const char* fmt, va_list ap)
 {
     const char* p = fmt;
+    size_t len = 0;
     for (const char* percent = std::strchr(p, '%'); percent != nullptr; percent = std::strchr(p, '%')) {
         out.Put(p, static_cast<size_t>(percent - p));
-        if (percent[1] == 's') {
-            const char* text = va_arg(ap, const char*);
-            text = text != nullptr ? text : "(null)";
-            out.PutEscaped(text, std::strlen(text));
-        } else if (percent[1] == 'd') {
-            char digits[16];
-            const int n = std::snprintf(digits, sizeof(digits), "%d", va_arg(ap, int));
-            out.Put(digits, static_cast<size_t>(n));
-        } else {
-            out.Put("%", 1);
+        switch (ConversionAt(percent, &len)) {
+        case Conversion::Text:
+            PutText(out, va_arg(ap, const char*), -1);
+            break;
+        case Conversion::TextPrecision: {
+            const int nPrecision = va_arg(ap, int);
+            PutText(out, va_arg(ap, const char*), nPrecision);
+            break;
         }
-        p = percent + 2;
+        case Conversion::Int:
+            PutSigned(out, va_arg(ap, int));
+            break;
+        case Conversion::Long:
+            PutSigned(out, va_arg(ap, long));
+            break;
+        case Conversion::LongLong:
+            PutSigned(out, va_arg(ap, long long));
+            break;
+        case Conversion::UnsignedLongLong:
+            PutUnsigned(out, va_arg(ap, unsigned long long), false);
+            break;
+        case Conversion::Size:
+            PutUnsigned(out, va_arg(ap, size_t), false);
+            break;
+        case Conversion::Percent:
+        case Conversion::Other:  // not reached: such formats go to FormatGeneral
+            out.Put("%", 1);
+            break;
+        }
+        p = percent + len;
     }
     out.Put(p, std::strlen(p));
 }

@@ -9,6 +9,7 @@
 
 #include "VELTExport.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -40,9 +41,14 @@ public:
 private:
     VELT_LOCAL void m_StartWorker(void (CVELTThreadPool::*body)());
     VELT_LOCAL void m_WorkerLeft();
+    // Takes the oldest task; the task lock is held.
+    VELT_LOCAL bool m_PopLocked(std::function<void()>& out);
 
     std::vector<std::thread> m_vThreadPool;
     std::deque<std::function<void()>> m_qTasks;
+    // The queue's length, written with it under the task lock: a worker that
+    // has run a task reads it without taking the lock again.
+    std::atomic<size_t> m_nQueued{0};
     std::mutex m_PoolMutex;
     std::mutex m_TaskMutex;
     // Waited on with the task lock: the test for an empty queue and the wait

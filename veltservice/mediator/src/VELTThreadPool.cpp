@@ -63,22 +63,32 @@ void CVELTThreadPool::m_WorkerLeft()
 
 void CVELTThreadPool::Enqueue(std::function<void()> task)
 {
-    std::lock_guard<std::mutex> lock(m_TaskMutex);
-    m_qTasks.push_back(std::move(task));
-    VELT_LOGI("CVELTThreadPool::Enqueue // m_qTasks size : %d", static_cast<int>(m_qTasks.size()));
+    {
+        std::lock_guard<std::mutex> lock(m_TaskMutex);
+        m_qTasks.push_back(std::move(task));
+        m_nQueued.store(m_qTasks.size(), std::memory_order_relaxed);
+        VELT_LOGI("CVELTThreadPool::Enqueue // m_qTasks size : %d", static_cast<int>(m_qTasks.size()));
+    }
+    // After the lock: the woken worker does not wait for it at once.
     m_TaskSignal.notify_one();
 }
 
-bool CVELTThreadPool::m_getTask(std::function<void()>& out)
+bool CVELTThreadPool::m_PopLocked(std::function<void()>& out)
 {
-    std::lock_guard<std::mutex> lock(m_TaskMutex);
     if (m_qTasks.empty()) {
         return false;
     }
     out = std::move(m_qTasks.front());
     m_qTasks.pop_front();
+    m_nQueued.store(m_qTasks.size(), std::memory_order_relaxed);
     VELT_LOGI("CVELTThreadPool::m_getTask // POP // Remain m_qTasks size : %d", static_cast<int>(m_qTasks.size()));
     return true;
+}
+
+bool CVELTThreadPool::m_getTask(std::function<void()>& out)
+{
+    std::lock_guard<std::mutex> lock(m_TaskMutex);
+    return m_PopLocked(out);
 }
 
 size_t CVELTThreadPool::QueuedTasks()
@@ -116,26 +126,22 @@ void CVELTThreadPool::m_InvokeMain()
         }
         std::function<void()> task;
         {
+            // The wait and the take under one hold of the lock.
             std::unique_lock<std::mutex> tasks(m_TaskMutex);
             m_TaskSignal.wait(tasks, [this] { return !m_qTasks.empty() || m_bStop; });
-            if (m_qTasks.empty()) {
+            if (!m_PopLocked(task)) {
                 return;  // stopping, and nothing left to run
             }
         }
-        if (m_getTask(task)) {
-            task();
-            m_SubPoolManager();
-        }
+        task();
+        m_SubPoolManager();
     }
 }
 
 void CVELTThreadPool::m_SubPoolManager()
 {
-    {
-        std::lock_guard<std::mutex> tasks(m_TaskMutex);
-        if (m_qTasks.size() < kSubPoolThreshold) {
-            return;
-        }
+    if (m_nQueued.load(std::memory_order_relaxed) < kSubPoolThreshold) {
+        return;
     }
     std::lock_guard<std::mutex> pool(m_PoolMutex);
     if (!m_bStop && m_nMaxThreads > static_cast<int>(m_vThreadPool.size())) {
