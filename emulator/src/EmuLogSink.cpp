@@ -131,6 +131,10 @@ void ParseRecords(const std::string& data, std::vector<Record>* out)
     }
 }
 
+// The lowest priority a line goes anywhere with (the sink or the ring); asked
+// before every line, so a plain global rather than a member of the sink.
+std::atomic<int> g_nKeptFrom{0};
+
 class LogSink {
 public:
     LogSink()
@@ -239,8 +243,7 @@ public:
         UpdateKeptLocked();
     }
 
-    // Whether a line of this priority goes anywhere (the sink or the ring).
-    bool Keeps(int prio) const { return prio >= m_nKeptFrom.load(std::memory_order_relaxed); }
+
 
     std::vector<std::string> Recent(std::size_t max)
     {
@@ -374,7 +377,7 @@ private:
     }
 
     // The ring keeps every line; without one, the sink's level decides.
-    void UpdateKeptLocked() { m_nKeptFrom.store(m_ring.empty() ? SinkLevelLocked() : 0, std::memory_order_relaxed); }
+    void UpdateKeptLocked() { g_nKeptFrom.store(m_ring.empty() ? SinkLevelLocked() : 0, std::memory_order_relaxed); }
 
     // Ring slots are reused, so a steady stream of lines allocates nothing. A
     // slot much larger than its new line gives its buffer back: otherwise every
@@ -463,7 +466,6 @@ private:
     std::size_t m_start = 0;
     std::size_t m_count = 0;
     std::atomic<std::uint64_t> m_drainedTo{0};
-    std::atomic<int> m_nKeptFrom{0};  // the lowest priority kept anywhere
 
     std::mutex m_wakeMutex;  // m_writer; the writer's sleep
     std::condition_variable m_wake;
@@ -485,7 +487,7 @@ LogSink& Sink()
 void EmuLogWrite(int prio, const char* line, std::size_t len) { Sink().Write(prio, line, len); }
 void EmuLogSetCapacity(std::size_t lines) { Sink().SetCapacity(lines); }
 void EmuLogSetProfileLevel(int prio) { Sink().SetProfileLevel(prio); }
-bool EmuLogKeeps(int prio) { return Sink().Keeps(prio); }
+bool EmuLogKeeps(int prio) { return prio >= g_nKeptFrom.load(std::memory_order_relaxed); }
 
 void SetLogWriteHooks(std::function<void()> before, std::function<void()> after)
 {

@@ -35,6 +35,15 @@ const HeaderCase kHeaderCases[] = {
     // The library's own engine understands only HTTP/1.x status lines.
     {"HTTP/2 200\r\nK: v\r\n", VELTStatusLineRule::Http1Only, -1, "unset", R"({"K": "v"})"},
     {"HTTP/1.2 200 OK\r\n", VELTStatusLineRule::Http1Only, -1, "unset", R"(null)"},
+    // Status lines scan as "HTTP/%3s %3[0-9]" and "HTTP/1.%1[01] %3[0-9]" do:
+    // the version stops after three characters, the code after three digits.
+    {"HTTP/1.1200 OK\r\n", VELTStatusLineRule::AnyHttp, 200, "K", R"(null)"},
+    {"HTTP/1.10 404 X\r\n", VELTStatusLineRule::AnyHttp, 0, " X", R"(null)"},
+    {"HTTP/\t2 2045\r\n", VELTStatusLineRule::AnyHttp, 204, "", R"(null)"},
+    {"HTTP/ \r\n", VELTStatusLineRule::AnyHttp, -1, "unset", R"(null)"},
+    {"HTTP/1.1 x200\r\n", VELTStatusLineRule::AnyHttp, -1, "unset", R"(null)"},
+    {"HTTP/1.0   307 Temporary\r\n", VELTStatusLineRule::Http1Only, 307, "7 Temporary", R"(null)"},
+    {"HTTP/1.1X200\r\n", VELTStatusLineRule::Http1Only, -1, "unset", R"(null)"},
 };
 
 class HttpResponseTest : public velttest::TvTest {};

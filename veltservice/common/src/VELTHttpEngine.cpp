@@ -62,7 +62,10 @@ size_t AppendReceived(void* ptr, size_t size, size_t nmemb, void* userdata, bool
 }  // namespace
 
 CVELTHttpJob::CVELTHttpJob(const VELTHttpFields& fields, VELTTransferKey key, long nTimeOutSeconds)
-    : m_fields(fields), m_key(std::move(key)), m_nTimeOutSeconds(nTimeOutSeconds)
+    : m_fields(fields),
+      m_key(std::move(key)),
+      m_nTimeOutSeconds(nTimeOutSeconds),
+      m_nIdleSeconds(VELTHttpIdleSeconds())
 {
 }
 
@@ -152,6 +155,10 @@ void CVELTHttpEngine::m_ReleaseWorkerState()
         event_free(entry.second);
     }
     m_mapSocketEvent.clear();
+    for (event* pIdle : m_vecIdleEvents) {
+        event_free(pIdle);
+    }
+    m_vecIdleEvents.clear();
     event_free(m_pTimerEvent);
     event_free(m_pPipeEvent);
     event_base_free(m_pEventBase);
@@ -327,7 +334,7 @@ CURL* CVELTHttpEngine::m_CreateCurlEasyHandle(CVELTHttpJob* job)
     curl_easy_setopt(easy, CURLOPT_TIMEOUT, job->m_nTimeOutSeconds);
     // A transfer that receives nothing for the idle bound ends as a time-out.
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, VELTHttpIdleSeconds());
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, job->m_nIdleSeconds);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, req.pHeaderList);
     curl_easy_setopt(easy, CURLOPT_PRIVATE, job);  // the job travels with its transfer
@@ -362,7 +369,8 @@ int CVELTHttpEngine::m_SocketCallback(CURL* easy, curl_socket_t s, int what, voi
     if (what == CURL_POLL_REMOVE) {
         if (pEvent != nullptr) {
             VELT_LOGI("The event has been added, delete it!");
-            event_free(pEvent);
+            event_del(pEvent);
+            self->m_vecIdleEvents.push_back(pEvent);
             self->m_mapSocketEvent.erase(s);
         }
         curl_multi_assign(self->m_pMulti, s, nullptr);
@@ -375,7 +383,13 @@ int CVELTHttpEngine::m_SocketCallback(CURL* easy, curl_socket_t s, int what, voi
         event_del(pEvent);
         event_assign(pEvent, self->m_pEventBase, s, kind, m_EventCallback, self);
     } else {
-        pEvent = event_new(self->m_pEventBase, s, kind, m_EventCallback, self);
+        if (!self->m_vecIdleEvents.empty()) {
+            pEvent = self->m_vecIdleEvents.back();
+            self->m_vecIdleEvents.pop_back();
+            event_assign(pEvent, self->m_pEventBase, s, kind, m_EventCallback, self);
+        } else {
+            pEvent = event_new(self->m_pEventBase, s, kind, m_EventCallback, self);
+        }
         if (pEvent == nullptr) {
             return -1;
         }

@@ -12,10 +12,10 @@
 #include <json/json.h>
 
 #include <atomic>
-#include <map>
-#include <set>
 #include <string>
 #include <thread>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "VELTHttpRecordUse.h"
@@ -71,6 +71,8 @@ public:
     const VELTHttpFields m_fields;
     const VELTTransferKey m_key;
     const long m_nTimeOutSeconds;
+    // The idle bound, read with the request's other limits when it is made.
+    const long m_nIdleSeconds;
 
     // Hands the composed response object on, on the worker: to the log and
     // the event forwarding point, or to the record's reply callback.
@@ -140,19 +142,30 @@ private:
     std::thread m_thread;
     CURLM* m_pMulti = nullptr;
     int m_nRunningHandles = 0;
-    std::map<VELTTransferKey, CURL*> m_mapRequest;
+    // Looked up twice per transfer: hashed rather than ordered.
+    struct TransferKeyHash {
+        size_t operator()(const VELTTransferKey& key) const
+        {
+            return std::hash<std::string>()(key.first) * 31 + std::hash<std::string>()(key.second);
+        }
+    };
+    std::unordered_map<VELTTransferKey, CURL*, TransferKeyHash> m_mapRequest;
     event_base* m_pEventBase = nullptr;
     event* m_pTimerEvent = nullptr;
     event* m_pPipeEvent = nullptr;
-    // One event per socket, owned by the socket: made when libcurl first
-    // reports it, changed in place, freed on CURL_POLL_REMOVE. A transfer may
-    // use several sockets (a name resolving to ::1 and 127.0.0.1).
-    std::map<curl_socket_t, event*> m_mapSocketEvent;
+    // One event per socket, owned by the socket: taken when libcurl first
+    // reports it, changed in place, given back on CURL_POLL_REMOVE. A transfer
+    // may use several sockets (a name resolving to ::1 and 127.0.0.1).
+    std::unordered_map<curl_socket_t, event*> m_mapSocketEvent;
+    // Events of sockets libcurl no longer watches, kept for the next socket:
+    // a connection put back in the cache is removed and watched again for
+    // every request. Worker only.
+    std::vector<event*> m_vecIdleEvents;
     int m_nPipeFd[2] = {-1, -1};
     std::atomic<int> m_nFreshConnect{0};
     // Every transfer added to the multi handle, so that none outlives the
     // worker even when its id was shared with another one.
-    std::set<CURL*> m_setTransfers;
+    std::unordered_set<CURL*> m_setTransfers;
     std::vector<CURL*> m_vecIdleHandles;  // reset, for the next transfers; worker only
     std::atomic<bool> m_bStopped{false};
 };

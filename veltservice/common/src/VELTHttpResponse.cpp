@@ -47,6 +47,58 @@ std::string TrimRight(const std::string& text)
     return last == std::string::npos ? std::string() : text.substr(0, last + 1);
 }
 
+bool IsScanSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// sscanf's "%3[0-9]" at p: one to three digits into code.
+bool ScanCode(const char* p, char code[4])
+{
+    int n = 0;
+    while (n < 3 && p[n] >= '0' && p[n] <= '9') {
+        code[n] = p[n];
+        ++n;
+    }
+    code[n] = '\0';
+    return n > 0;
+}
+
+// sscanf(line, "HTTP/%3s %3[0-9]", version, code) >= 2, written out: this
+// runs for every reply, and sscanf costs more than the rest of the parse.
+bool ScanAnyHttpLine(const char* line, char code[4])
+{
+    if (std::strncmp(line, "HTTP/", 5) != 0) {
+        return false;
+    }
+    const char* p = line + 5;
+    while (IsScanSpace(*p)) {
+        ++p;
+    }
+    int nVersion = 0;
+    while (nVersion < 3 && *p != '\0' && !IsScanSpace(*p)) {
+        ++p;
+        ++nVersion;
+    }
+    while (IsScanSpace(*p)) {
+        ++p;
+    }
+    return nVersion > 0 && ScanCode(p, code);
+}
+
+// sscanf(line, "HTTP/1.%1[01] %3[0-9] ", minor, code) >= 2, written out.
+bool ScanHttp1Line(const char* line, char code[4])
+{
+    if (std::strncmp(line, "HTTP/1.", 7) != 0 || (line[7] != '0' && line[7] != '1')) {
+        return false;
+    }
+    const char* p = line + 8;
+    while (IsScanSpace(*p)) {
+        ++p;
+    }
+    return ScanCode(p, code);
+}
+
 // True when the piece held a status line (which ends the search either way).
 bool ScanAnyHttpStatus(const std::string& piece, int32_t& nStatus, std::string& strReason)
 {
@@ -54,9 +106,8 @@ bool ScanAnyHttpStatus(const std::string& piece, int32_t& nStatus, std::string& 
         return false;
     }
     VELT_LOGE("CHECK Server Header strTmp(%s)", piece.c_str());
-    char version[4] = {0};
     char code[4] = {0};
-    if (std::sscanf(piece.c_str(), "HTTP/%3s %3[0-9]", version, code) >= 2) {
+    if (ScanAnyHttpLine(piece.c_str(), code)) {
         nStatus = std::atoi(code);
         if (piece.size() < kStatusLineReasonOffset) {
             VELT_LOGI("Header does not include 'code'");
@@ -74,9 +125,8 @@ bool ScanHttp1Status(const std::string& piece, int32_t& nStatus, std::string& st
     if (piece.find("HTTP/1") == std::string::npos) {
         return false;
     }
-    char minor[2] = {0};
     char code[4] = {0};
-    if (std::sscanf(piece.c_str(), "HTTP/1.%1[01] %3[0-9] ", minor, code) >= 2) {
+    if (ScanHttp1Line(piece.c_str(), code)) {
         nStatus = std::atoi(code);
         strReason = piece.size() < kStatusLineReasonOffset ? std::string()
                                                             : TrimRight(piece.substr(kStatusLineReasonOffset));
@@ -185,6 +235,25 @@ Json::Value ResponseRoot(const std::string& strUrl, const std::string& strReqId)
     return root;
 }
 
+// A reply's event before its values: copied for each reply, since copying a
+// map of fixed keys costs a fraction of inserting them one by one. Keys and
+// fixed texts are static strings, which copies share.
+const Json::Value& ReplyShape()
+{
+    static const Json::Value shape = [] {
+        using Key = Json::StaticString;
+        Json::Value root(Json::objectValue);
+        root[Key("id")] = Key("RestResponse");
+        Json::Value& rsp = root[Key("rsp")];
+        for (const char* member : {"requrl", "id", "status", "reason", "headers", "data", "uri"}) {
+            rsp[Key(member)] = Json::Value();
+        }
+        rsp[Key("source")] = Key("network");
+        return root;
+    }();
+    return shape;
+}
+
 }  // namespace
 
 Json::Value VELTComposeFailure(const std::string& strUrl, const std::string& strReqId, const std::string& strFullurl,
@@ -209,15 +278,17 @@ Json::Value VELTComposeResponse(const VELTResponseInput& input, CURLcode result,
     // Keys and fixed texts are literals: StaticString spares a copy of each
     // for every reply.
     using Key = Json::StaticString;
-    Json::Value root = ResponseRoot(input.strUrl, input.strReqId);
-    Json::Value& rsp = root[Key("rsp")];
-
     if (result != CURLE_OK) {
+        Json::Value root = ResponseRoot(input.strUrl, input.strReqId);
         const char* strError = curl_easy_strerror(result);
         VELT_LOGE(szTransferError, static_cast<int>(result), strError);
-        AddFailure(rsp, static_cast<int>(result), strError, input.strFullurl);
+        AddFailure(root[Key("rsp")], static_cast<int>(result), strError, input.strFullurl);
         return root;
     }
+    Json::Value root = ReplyShape();
+    Json::Value& rsp = root[Key("rsp")];
+    rsp[Key("requrl")] = input.strUrl;
+    rsp[Key("id")] = input.strReqId;
     rsp[Key("status")] = input.nStatus;
     rsp[Key("reason")] = input.strReason;
     rsp[Key("headers")] = std::move(input.headers);
