@@ -163,12 +163,24 @@ void BM_LoggingReferencePool_Bursts64(benchmark::State& state)
     RunTasks(pool, state, 64 * 1000, 64);
 }
 
+// What a sub worker's life costs on its own: its thread started, run and left.
+// CVELTThreadPool starts sub workers while five or more tasks wait and lets
+// them end when the queue runs dry, so bursts pay for this.
+void BM_ThreadStartAndExit(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::thread([] {}).join();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 BENCHMARK(BM_VeltPool_MillionTasks)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ReferencePool_MillionTasks)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_LoggingReferencePool_MillionTasks)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_VeltPool_Bursts64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_ReferencePool_Bursts64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_LoggingReferencePool_Bursts64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ThreadStartAndExit)->UseRealTime();
 
 }  // namespace
 

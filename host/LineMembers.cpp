@@ -83,20 +83,44 @@ Json::Value OptionalObjectMember(const Json::Value& line, const char* name)
     return ObjectMember(line, name);
 }
 
+namespace {
+
+// Whether name is one of the whitespace-separated words.
+bool IsOneOf(const std::string& words, const char* name, std::size_t nameLen)
+{
+    static const char kSpace[] = " \t\n";
+    for (std::size_t at = words.find_first_not_of(kSpace); at != std::string::npos;) {
+        std::size_t end = words.find_first_of(kSpace, at);
+        end = end == std::string::npos ? words.size() : end;
+        if (end - at == nameLen && words.compare(at, nameLen, name, nameLen) == 0) {
+            return true;
+        }
+        at = words.find_first_not_of(kSpace, end);
+    }
+    return false;
+}
+
+}  // namespace
+
 void ExpectOnlyMembers(const Json::Value& line, const std::string& lineName, const std::string& members)
 {
-    std::vector<std::string> known;
-    std::istringstream words(members);
-    std::string word;
-    while (words >> word) {
-        known.push_back(word);
-    }
-    known.push_back("tag");
-    for (const std::string& name : line.getMemberNames()) {
-        if (std::find(known.begin(), known.end(), name) != known.end()) {
+    // Every line passes here: the members are checked in place, and the list
+    // of known names is made only for the error.
+    for (auto member = line.begin(); member != line.end(); ++member) {
+        const char* end = nullptr;
+        const char* name = member.memberName(&end);
+        const std::size_t nameLen = static_cast<std::size_t>(end - name);
+        if (IsOneOf(members, name, nameLen) || std::string(name, nameLen) == "tag") {
             continue;
         }
-        throw CBadLine("unknown member \"" + name + "\"; " + lineName + " takes " + QuotedNames(known));
+        std::vector<std::string> known;
+        std::istringstream words(members);
+        for (std::string word; words >> word;) {
+            known.push_back(word);
+        }
+        known.push_back("tag");
+        throw CBadLine("unknown member \"" + std::string(name, nameLen) + "\"; " + lineName + " takes " +
+                       QuotedNames(known));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "OutputWriter.h"
 
+#include <VELTJsonLine.h>
+
 #include <memory>
 #include <sstream>
 #include <string>
@@ -67,9 +69,13 @@ void COutputWriter::m_Run()
         // Serialising off the lock keeps Write cheap for the event threads.
         text.clear();
         for (const Json::Value& record : batch) {
-            std::ostringstream line;
-            writer->write(record, &line);
-            text += line.str();
+            if (m_bPretty) {
+                std::ostringstream line;
+                writer->write(record, &line);
+                text += line.str();
+            } else {
+                text += VELTOneLineJson(record);  // the same bytes, much faster
+            }
             text += '\n';
         }
         const std::size_t count = batch.size();

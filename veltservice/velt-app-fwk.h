@@ -15,6 +15,7 @@
 #include "VELTInterfaceWrapper.h"
 #include "VELTInternalRestMgr.h"
 #include "VELTJsonAccessor.h"
+#include "VELTJsonLine.h"
 #include "VELTLaunchHelper.h"
 #include "VELTLog.h"
 #include "VELTMBRTune.h"
