@@ -243,8 +243,6 @@ public:
         UpdateKeptLocked();
     }
 
-
-
     std::vector<std::string> Recent(std::size_t max)
     {
         std::lock_guard<std::mutex> lock(m_drainMutex);
@@ -377,7 +375,10 @@ private:
     }
 
     // The ring keeps every line; without one, the sink's level decides.
-    void UpdateKeptLocked() { g_nKeptFrom.store(m_ring.empty() ? SinkLevelLocked() : 0, std::memory_order_relaxed); }
+    void UpdateKeptLocked()
+    {
+        g_nKeptFrom.store(m_ring.empty() ? SinkLevelLocked() : 0, std::memory_order_relaxed);
+    }
 
     // Ring slots are reused, so a steady stream of lines allocates nothing. A
     // slot much larger than its new line gives its buffer back: otherwise every
