@@ -151,7 +151,10 @@ AsyncSpdlog& AsyncLogger()
     return *async;
 }
 
-void BM_SpdlogAsync_Literal(benchmark::State& state)
+// Rounds of lines through the asynchronous logger, each until its lines are in
+// the file; logLine writes one line.
+template <class LogLine>
+void RunAsyncSpdlog(benchmark::State& state, LogLine logLine)
 {
     SettleFileWrites();
     AsyncSpdlog& async = AsyncLogger();
@@ -159,7 +162,7 @@ void BM_SpdlogAsync_Literal(benchmark::State& state)
     long target = async.sink->nWritten.load();
     for (auto _ : state) {
         for (int i = 0; i < kLinesPerRound; ++i) {
-            async.logger->info("{}: {}({}) > m_SocketCallback IN", "RestEngineBench.cpp", __func__, __LINE__);
+            logLine(*async.logger);
         }
         target += kLinesPerRound;
         async.sink->WaitFor(target);
@@ -167,21 +170,19 @@ void BM_SpdlogAsync_Literal(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kLinesPerRound);
 }
 
+void BM_SpdlogAsync_Literal(benchmark::State& state)
+{
+    RunAsyncSpdlog(state, [](spdlog::logger& logger) {
+        logger.info("{}: {}({}) > m_SocketCallback IN", "RestEngineBench.cpp", "BM_SpdlogAsync_Literal", __LINE__);
+    });
+}
+
 void BM_SpdlogAsync_Formatted(benchmark::State& state)
 {
-    SettleFileWrites();
-    AsyncSpdlog& async = AsyncLogger();
-    WriterCpu cpu(state, "spdlog-async");
-    long target = async.sink->nWritten.load();
-    for (auto _ : state) {
-        for (int i = 0; i < kLinesPerRound; ++i) {
-            async.logger->info("{}: {}({}) > request url = {}, status = {}", "RestEngineBench.cpp", __func__,
-                               __LINE__, kUrl, 200);
-        }
-        target += kLinesPerRound;
-        async.sink->WaitFor(target);
-    }
-    state.SetItemsProcessed(state.iterations() * kLinesPerRound);
+    RunAsyncSpdlog(state, [](spdlog::logger& logger) {
+        logger.info("{}: {}({}) > request url = {}, status = {}", "RestEngineBench.cpp", "BM_SpdlogAsync_Formatted",
+                    __LINE__, kUrl, 200);
+    });
 }
 
 BENCHMARK(BM_VeltLog_Literal)->UseRealTime()->Apply(MedianOfThree);
