@@ -24,6 +24,7 @@ struct TextSpan {
     size_t size;
 };
 
+// What Trim and sscanf's conversions both take for white space.
 bool IsWhiteSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
@@ -47,11 +48,6 @@ std::string TrimRight(const std::string& text)
     return last == std::string::npos ? std::string() : text.substr(0, last + 1);
 }
 
-bool IsScanSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 // sscanf's "%3[0-9]" at p: one to three digits into code.
 bool ScanCode(const char* p, char code[4])
 {
@@ -72,15 +68,15 @@ bool ScanAnyHttpLine(const char* line, char code[4])
         return false;
     }
     const char* p = line + 5;
-    while (IsScanSpace(*p)) {
+    while (IsWhiteSpace(*p)) {
         ++p;
     }
     int nVersion = 0;
-    while (nVersion < 3 && *p != '\0' && !IsScanSpace(*p)) {
+    while (nVersion < 3 && *p != '\0' && !IsWhiteSpace(*p)) {
         ++p;
         ++nVersion;
     }
-    while (IsScanSpace(*p)) {
+    while (IsWhiteSpace(*p)) {
         ++p;
     }
     return nVersion > 0 && ScanCode(p, code);
@@ -93,7 +89,7 @@ bool ScanHttp1Line(const char* line, char code[4])
         return false;
     }
     const char* p = line + 8;
-    while (IsScanSpace(*p)) {
+    while (IsWhiteSpace(*p)) {
         ++p;
     }
     return ScanCode(p, code);
