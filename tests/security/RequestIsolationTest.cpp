@@ -1,6 +1,7 @@
 // What one application's requests may do to the platform and to the others:
-// a server it names cannot set the token state, and its request ids never
-// reach another application's transfers.
+// a server it names cannot set the token state, its request ids never reach
+// another application's transfers, and a transfer handle reused after its
+// transfer carries nothing of it to the next caller's.
 #include <gtest/gtest.h>
 
 #include <VELTRestMediator.h>
@@ -112,6 +113,37 @@ TEST_F(RequestIsolationTest, RequestIdsBelongToTheirCaller)
     ASSERT_EQ(Call("org.example.victim", "send", Params(BaseUrl() + "/slow", after)), "success");
     ASSERT_TRUE(WaitFor([&] { return AnsweredUrls(after).size() == 1; }));
     EXPECT_TRUE(AnsweredUrls(id).empty());
+}
+
+// The engine reuses its transfer handles: the next caller's request carries
+// nothing of the last one's (its headers, method, body, or a cookie its
+// server set).
+TEST_F(RequestIsolationTest, ReusedTransfersCarryNothingOfTheLastCaller)
+{
+    EmuHttpReply reply;
+    reply.headers = {{"Set-Cookie", "session=victim"}};
+    reply.body = "{}";
+    Route("/", reply);
+    Json::Value victim = Params(BaseUrl() + "/victim", UniqueId("victim"));
+    victim["Method"] = "PUT";
+    victim["body"] = "victim-body";
+    victim["headerList"].append("X-Victim: secret");
+    ASSERT_EQ(Call("org.example.victim", "send", victim), "success");
+    ASSERT_TRUE(m_events.WaitForCount("RestResponse", 1));
+    ASSERT_EQ(Call("org.example.hostile", "send", Params(BaseUrl() + "/hostile", UniqueId("hostile"))), "success");
+    ASSERT_TRUE(m_events.WaitForCount("RestResponse", 2));
+
+    const std::vector<veltemu::EmuHttpRequest> requests = m_server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].method, "PUT");
+    const veltemu::EmuHttpRequest& next = requests[1];
+    EXPECT_EQ(next.uri, "/hostile");
+    EXPECT_EQ(next.method, "GET");
+    EXPECT_EQ(next.bodyBytes, 0u);
+    for (const auto& header : next.headers) {
+        EXPECT_NE(header.first, "X-Victim");
+        EXPECT_NE(header.first, "Cookie");
+    }
 }
 
 }  // namespace
