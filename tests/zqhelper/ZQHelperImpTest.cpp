@@ -157,6 +157,13 @@ TEST_F(ZQHelperImpTest, OperatorBoxListArrivesLater)
     // The first answer may come before the box's; the list follows.
     ASSERT_TRUE(velttest::WaitFor([this] { return ChList() == ParseJson(R"(["502", "504", "506"])"); }));
     EXPECT_EQ(veltemu::OperatorBox().Requests().back().uri, "/api/v1/info/getChannels");
+    // Every poll of the empty list asked the box again; all those answers
+    // come in before the box turns to garbage, or a good one still on its way
+    // would fill the list again at the end.
+    ASSERT_TRUE(velttest::WaitFor([this] {
+        return LogCount("CZQHelperImp::m_MVPDChannelListCallback(), rsp_data") >=
+               LogCount("IPTV : Get Channel List!! Start");
+    }));
 
     // A reply that is not the box's list leaves the list as it was.
     CZQHelperImp::m_MVPDChannelListCallback("not json");
@@ -166,12 +173,6 @@ TEST_F(ZQHelperImpTest, OperatorBoxListArrivesLater)
     EXPECT_TRUE(LogContains("Failed to get Server Data!!!!!!!!!!!!! - [rsp][data]"));
 
     // A box that answers garbage gives an empty list, and the next request asks again.
-    // Every request asked so far is answered first: a good answer still on its
-    // way would fill the list again.
-    ASSERT_TRUE(velttest::WaitFor([this] {
-        return LogCount("CZQHelperImp::m_MVPDChannelListCallback(), rsp_data") >=
-               static_cast<int>(veltemu::OperatorBox().RequestCount());
-    }));
     Merge(ParseJson(R"({"operator_box": {"routes": [
         {"method": "GET", "path": "/api/v1/info/getChannels", "raw": "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nnope!"}]}})"));
     veltemu::ClearRecentLog();
