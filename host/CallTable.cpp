@@ -6,7 +6,7 @@
 
 const char* const kCallMembers = "call request caller";
 
-std::optional<Json::Value> HandleCall(const Json::Value& line, HostRuntime&)
+std::optional<Json::Value> HandleCall(Json::Value& line, HostRuntime&)
 {
     const std::string name = StringMember(line, "call");
     const VELTEntryPoint entry = FindEntryPoint(name);
@@ -17,12 +17,12 @@ std::optional<Json::Value> HandleCall(const Json::Value& line, HostRuntime&)
     action act;
     act.nReserved = 0;
     act.strCaller = OptionalStringMember(line, "caller", "");
-    act.jsonRequest = OptionalObjectMember(line, "request");
+    act.jsonRequest = TakeOptionalObjectMember(line, "request");
     act.jsonReserved = Json::Value();
 
     Json::Value answer(Json::objectValue);
-    answer["answer"] = entry(act);
-    answer["call"] = name;
+    answer[Json::StaticString("answer")] = entry(act);
+    answer[Json::StaticString("call")] = name;
     return answer;
 }
 

@@ -8,6 +8,7 @@
 // The members a call line takes besides "tag".
 extern const char* const kCallMembers;
 
-std::optional<Json::Value> HandleCall(const Json::Value& line, HostRuntime& host);
+// Takes the "request" member out of the line.
+std::optional<Json::Value> HandleCall(Json::Value& line, HostRuntime& host);
 
 #endif

@@ -25,7 +25,15 @@ struct HostRuntime {
 };
 
 // Handles one kind of input line; answers the line to write, or nothing.
-// Throws CBadLine for a line it cannot act on.
-using LineHandler = std::optional<Json::Value> (*)(const Json::Value& line, HostRuntime& host);
+// Throws CBadLine for a line it cannot act on. The line is the handler's: it may
+// take a member out of it rather than copy it ("tag" stays for the answer).
+using LineHandler = std::optional<Json::Value> (*)(Json::Value& line, HostRuntime& host);
+
+// A handler that only reads its line, as a LineHandler.
+template <std::optional<Json::Value> (*Read)(const Json::Value& line, HostRuntime& host)>
+std::optional<Json::Value> ReadingLine(Json::Value& line, HostRuntime& host)
+{
+    return Read(line, host);
+}
 
 #endif

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "NamedTable.h"
@@ -75,12 +76,13 @@ const Json::Value& ObjectMember(const Json::Value& line, const char* name)
     return member;
 }
 
-Json::Value OptionalObjectMember(const Json::Value& line, const char* name)
+Json::Value TakeOptionalObjectMember(Json::Value& line, const char* name)
 {
-    if (!line.isMember(name) || line[name].isNull()) {
+    if (std::as_const(line)[name].isNull()) {  // absent or null
         return Json::Value();
     }
-    return ObjectMember(line, name);
+    ObjectMember(line, name);  // anything but an object is refused
+    return std::move(line[name]);
 }
 
 namespace {

@@ -25,8 +25,8 @@ int64_t IntMember(const Json::Value& line, const char* name, int64_t min, int64_
 int64_t OptionalIntMember(const Json::Value& line, const char* name, int64_t min, int64_t max, int64_t absent);
 
 const Json::Value& ObjectMember(const Json::Value& line, const char* name);
-// Null when absent or null.
-Json::Value OptionalObjectMember(const Json::Value& line, const char* name);
+// Null when absent or null; otherwise moved out of the line (a request can be large).
+Json::Value TakeOptionalObjectMember(Json::Value& line, const char* name);
 
 // Throws CBadLine naming the first member of line that is neither in members
 // (space-separated names) nor "tag":

@@ -2,6 +2,8 @@
 
 #include <exception>
 #include <sstream>
+#include <string_view>
+#include <utility>
 
 #include <VELTThreadPool.h>
 
@@ -32,11 +34,12 @@ struct LineKind {
 
 const LineKind kKinds[] = {
     {"call", HandleCall},
-    {"host", HandleHostOperation},
-    {"platform", HandlePlatformVerb},
-    {"wait", HandleWait},
-    {"say", Say},
+    {"host", ReadingLine<HandleHostOperation>},
+    {"platform", ReadingLine<HandlePlatformVerb>},
+    {"wait", ReadingLine<HandleWait>},
+    {"say", ReadingLine<Say>},
 };
+constexpr std::size_t kKindCount = sizeof(kKinds) / sizeof(kKinds[0]);
 
 bool IsBlank(const std::string& text)
 {
@@ -119,13 +122,13 @@ void CRequestDispatcher::Handle(const InputLine& line)
     }
     if (m_host.pool != nullptr && request.isMember("call")) {
         const long number = line.nNumber;
-        m_host.pool->Enqueue([this, number, request] { m_Answer(number, request); });
+        m_host.pool->Enqueue([this, number, request = std::move(request)]() mutable { m_Answer(number, request); });
         return;
     }
     m_Answer(line.nNumber, request);
 }
 
-void CRequestDispatcher::m_Answer(long number, const Json::Value& request)
+void CRequestDispatcher::m_Answer(long number, Json::Value& request)
 {
     try {
         std::optional<Json::Value> answer = m_Route(request);
@@ -143,13 +146,24 @@ void CRequestDispatcher::m_Answer(long number, const Json::Value& request)
     }
 }
 
-std::optional<Json::Value> CRequestDispatcher::m_Route(const Json::Value& request)
+std::optional<Json::Value> CRequestDispatcher::m_Route(Json::Value& request)
 {
+    // One pass over the line's members rather than a look-up per kind.
+    bool named[kKindCount] = {};
+    for (auto member = request.begin(); member != request.end(); ++member) {
+        const char* end = nullptr;
+        const char* begin = member.memberName(&end);
+        const std::string_view name(begin, static_cast<std::size_t>(end - begin));  // may hold a NUL
+        for (std::size_t i = 0; i < kKindCount; ++i) {
+            named[i] = named[i] || name == kKinds[i].name;
+        }
+    }
     const LineKind* chosen = nullptr;
-    for (const LineKind& kind : kKinds) {
-        if (!request.isMember(kind.name)) {
+    for (std::size_t i = 0; i < kKindCount; ++i) {
+        if (!named[i]) {
             continue;
         }
+        const LineKind& kind = kKinds[i];
         if (chosen != nullptr) {
             throw CBadLine(std::string("names both \"") + chosen->name + "\" and \"" + kind.name +
                            "\"; a line is one of " + QuotedNames(kKinds));

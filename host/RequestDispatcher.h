@@ -34,9 +34,10 @@ public:
     void Handle(const InputLine& line);
 
 private:
-    std::optional<Json::Value> m_Route(const Json::Value& request);
+    std::optional<Json::Value> m_Route(Json::Value& request);
     // Routes a parsed line and writes its answer or error line; any thread.
-    void m_Answer(long number, const Json::Value& request);
+    // The line is the handler's to take members from.
+    void m_Answer(long number, Json::Value& request);
     void m_WriteError(long number, const std::string& text, const Json::Value& request);
 
     HostRuntime& m_host;

@@ -32,7 +32,7 @@ std::optional<Json::Value> Sleep(const Json::Value& line, HostRuntime&)
 
 struct WaitKind {
     const char* name;
-    LineHandler run;
+    std::optional<Json::Value> (*run)(const Json::Value& line, HostRuntime& host);
     const char* members;  // besides "wait" and "tag"
 };
 

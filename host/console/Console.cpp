@@ -300,7 +300,7 @@ void CConsole::Impl::Act(evhttp_request* req, const ConsoleRequest& request)
     if (request.strPath == "/api/call") {
         SubmitLine(req, HandleCall, body);
     } else if (request.strPath == "/api/platform") {
-        SubmitLine(req, HandlePlatformVerb, body);
+        SubmitLine(req, ReadingLine<HandlePlatformVerb>, body);
     } else if (request.strPath == "/api/popup") {
         // What the pop-up bridge sends when its pop-up's button is pressed.
         Json::Value reply;
@@ -329,7 +329,7 @@ void CConsole::Impl::Act(evhttp_request* req, const ConsoleRequest& request)
 bool CConsole::Impl::SubmitLine(evhttp_request* req, LineHandler handle, Json::Value line)
 {
     HostRuntime* runtime = &host;
-    const bool taken = actions->Submit(req, [handle, line, runtime]() {
+    const bool taken = actions->Submit(req, [handle, line, runtime]() mutable {
         try {
             std::optional<Json::Value> answer = handle(line, *runtime);
             if (answer && line.isMember("tag")) {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "VELTJsonShape.h"
 #include "VELTLog.h"
 
 CVELTCreateMessage::CVELTCreateMessage()
@@ -25,9 +26,8 @@ static void SetIfNotEmpty(Json::Value& message, const char* member, const std::s
 Json::Value CVELTCreateMessage::CreateMessage(int code, std::string data, std::string errorName,
                                               std::string errorMessage)
 {
-    Json::Value message(Json::objectValue);
-    message[Json::StaticString("code")] = code;
-    message[Json::StaticString("data")] = std::move(data);
+    static const CVELTJsonShape shape{"code", "data"};
+    Json::Value message = shape.Make(code, std::move(data));
     SetIfNotEmpty(message, "errorName", errorName);
     SetIfNotEmpty(message, "errorMessage", errorMessage);
     return message;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <utility>
 
+#include "VELTJsonShape.h"
 #include "VELTJsonText.h"
 #include "VELTLog.h"
 
@@ -231,25 +232,6 @@ Json::Value ResponseRoot(const std::string& strUrl, const std::string& strReqId)
     return root;
 }
 
-// A reply's event before its values: copied for each reply, since copying a
-// map of fixed keys costs a fraction of inserting them one by one. Keys and
-// fixed texts are static strings, which copies share.
-const Json::Value& ReplyShape()
-{
-    static const Json::Value shape = [] {
-        using Key = Json::StaticString;
-        Json::Value root(Json::objectValue);
-        root[Key("id")] = Key("RestResponse");
-        Json::Value& rsp = root[Key("rsp")];
-        for (const char* member : {"requrl", "id", "status", "reason", "headers", "data", "uri"}) {
-            rsp[Key(member)] = Json::Value();
-        }
-        rsp[Key("source")] = Key("network");
-        return root;
-    }();
-    return shape;
-}
-
 }  // namespace
 
 Json::Value VELTComposeFailure(const std::string& strUrl, const std::string& strReqId, const std::string& strFullurl,
@@ -281,16 +263,12 @@ Json::Value VELTComposeResponse(const VELTResponseInput& input, CURLcode result,
         AddFailure(root[Key("rsp")], static_cast<int>(result), strError, input.strFullurl);
         return root;
     }
-    Json::Value root = ReplyShape();
-    Json::Value& rsp = root[Key("rsp")];
-    rsp[Key("requrl")] = input.strUrl;
-    rsp[Key("id")] = input.strReqId;
-    rsp[Key("status")] = input.nStatus;
-    rsp[Key("reason")] = input.strReason;
-    rsp[Key("headers")] = std::move(input.headers);
-    rsp[Key("data")] = ParseBody(input.strRcvBody);
-    rsp[Key("uri")] = input.strFullurl;
-    return root;
+    static const CVELTJsonShape replyShape{"data", "headers", "id", "reason", "requrl", "source", "status", "uri"};
+    static const CVELTJsonShape eventShape{"id", "rsp"};
+    return eventShape.Make(Key("RestResponse"),
+                           replyShape.Make(ParseBody(input.strRcvBody), std::move(input.headers), input.strReqId,
+                                           input.strReason, input.strUrl, Key("network"), input.nStatus,
+                                           input.strFullurl));
 }
 
 void VELTLogResponsePieces(const Json::Value& root)

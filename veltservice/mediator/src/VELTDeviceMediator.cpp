@@ -38,7 +38,6 @@ CVELTDeviceMediator::~CVELTDeviceMediator()
 Json::Value CVELTDeviceMediator::CallDeviceAPI(action& act)
 {
     VELT_LOGI("CVELTDeviceMediator CallDeviceAPI");
-    Json::Value jsonResult(Json::objectValue);
     Json::Value jsonOutcome;  // "device_fail" unless a reading answers
     const Json::Value& jsonRequest = act.jsonRequest;
 
@@ -67,7 +66,5 @@ Json::Value CVELTDeviceMediator::CallDeviceAPI(action& act)
         jsonOutcome = "device_fail";
     }
 
-    jsonResult[Json::StaticString("req")] = strFunc;
-    jsonResult[Json::StaticString("rsp")] = std::move(jsonOutcome);
-    return jsonResult;
+    return VELTAnswer(strFunc, std::move(jsonOutcome));
 }

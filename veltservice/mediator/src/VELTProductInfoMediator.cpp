@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "VELTDispatch.h"
+#include "VELTEnvelope.h"
 #include "VELTJsonMember.h"
 #include "VELTJsonText.h"
 #include "VELTLog.h"
@@ -108,11 +109,11 @@ CVELTProductInfoMediator::~CVELTProductInfoMediator()
 Json::Value CVELTProductInfoMediator::CallProductInfoAPI(action& act)
 {
     VELT_LOGI("CVELTProductInfoMediator::CallProductInfoAPI IN");
-    Json::Value jsonResult(Json::objectValue);
     Json::Value jsonOutcome(-1);
 
     std::string strFunc;
     if (!getStringData(getMemberValue(act.jsonRequest, "func"), &strFunc)) {
+        Json::Value jsonResult(Json::objectValue);
         jsonResult["rsp"] = m_Message.CreateMessage(kCodeFunctionError, "", "FunctionError", "Parameter is invalid");
         return jsonResult;
     }
@@ -123,9 +124,7 @@ Json::Value CVELTProductInfoMediator::CallProductInfoAPI(action& act)
         VELT_LOGI("CallWasAPI strFunc = %s", strFunc.c_str());
         jsonOutcome = it->second(act);
     }
-    jsonResult[Json::StaticString("rsp")] = std::move(jsonOutcome);
-    jsonResult[Json::StaticString("req")] = strFunc;
-    return jsonResult;
+    return VELTAnswer(strFunc, std::move(jsonOutcome));
 }
 
 Json::Value CVELTProductInfoMediator::m_GetDuid(action&)

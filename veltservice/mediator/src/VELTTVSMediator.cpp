@@ -100,18 +100,15 @@ bool CVELTTVSMediator::m_initSourceVconf()
 
 Json::Value CVELTTVSMediator::CallTVSAPI(action& act)
 {
-    const Json::Value jsonRequest = act.jsonRequest;
+    const Json::Value& jsonRequest = act.jsonRequest;
     std::string strFunc;
     if (!getStringData(getMemberValue(jsonRequest, "func"), &strFunc)) {
         return VELTFuncErrorEnvelope();
     }
     VELT_LOGI("func = %s", strFunc.c_str());
-    Json::Value jsonResult(Json::objectValue);
     Json::Value params;
     if (!getJsonData(getMemberValue(jsonRequest, "params"), &params)) {
-        jsonResult["rsp"] = false;
-        jsonResult["req"] = strFunc;
-        return jsonResult;
+        return VELTAnswer(strFunc, false);
     }
 
     using Operation = VELTOperation<Json::Value (*)(CVELTTVSMediator&, const Json::Value&)>;
@@ -144,9 +141,7 @@ Json::Value CVELTTVSMediator::CallTVSAPI(action& act)
          [](CVELTTVSMediator& self, const Json::Value& params) { return self.m_answerFindService(params); }},
     };
     const Operation* operation = VELTFindOperation(kOperations, strFunc);
-    jsonResult["rsp"] = operation != nullptr ? operation->handler(*this, params) : Json::Value(false);
-    jsonResult["req"] = strFunc;
-    return jsonResult;
+    return VELTAnswer(strFunc, operation != nullptr ? operation->handler(*this, params) : Json::Value(false));
 }
 
 Json::Value CVELTTVSMediator::m_answerFindService(const Json::Value& params)

@@ -26,10 +26,7 @@ const char kDefaultVersion[] = "1.00";
 Json::Value Acknowledge(const std::string& strFunc)
 {
     VELT_LOGI("ret = %d", 1);
-    Json::Value jsonResult(Json::objectValue);
-    jsonResult["req"] = strFunc;
-    jsonResult["rsp"] = 1;
-    return jsonResult;
+    return VELTAnswer(strFunc, 1);
 }
 
 Json::Value NotSupported(const std::string&)

@@ -52,10 +52,7 @@ bool ReadWholeFile(const std::string& strPath, std::string* pText)
 
 Json::Value Envelope(const std::string& strFunc, const Json::Value& jsonAnswer)
 {
-    Json::Value jsonResult(Json::objectValue);
-    jsonResult["rsp"] = jsonAnswer;
-    jsonResult["req"] = strFunc;
-    return jsonResult;
+    return VELTAnswer(strFunc, jsonAnswer);
 }
 
 }  // namespace

@@ -171,7 +171,6 @@ CVELTVconfMediator::~CVELTVconfMediator()
 Json::Value CVELTVconfMediator::CallVconfAPI(action& act)
 {
     VELT_LOGI("CVELTVconfMediator::CallVconfAPI IN");
-    Json::Value jsonResult(Json::objectValue);
     Json::Value jsonOutcome(-1);
     const Json::Value& jsonRequest = act.jsonRequest;
 
@@ -183,9 +182,7 @@ Json::Value CVELTVconfMediator::CallVconfAPI(action& act)
     const Json::Value& jsonParams = getMemberValue(jsonRequest, "params");
     std::string strKey;
     if (!getStringData(getMemberValue(jsonParams, "key"), &strKey)) {
-        jsonResult["rsp"] = "params error";
-        jsonResult["req"] = strFunc;
-        return jsonResult;
+        return VELTAnswer(strFunc, "params error");
     }
     VELT_LOGI("strFunc : %s", strFunc.c_str());
     VELT_LOGI("strKey : %s", strKey.c_str());
@@ -200,9 +197,7 @@ Json::Value CVELTVconfMediator::CallVconfAPI(action& act)
         }
     }
 
-    jsonResult[Json::StaticString("rsp")] = std::move(jsonOutcome);
-    jsonResult[Json::StaticString("req")] = strFunc;
-    return jsonResult;
+    return VELTAnswer(strFunc, std::move(jsonOutcome));
 }
 
 Json::Value CVELTVconfMediator::CallVconfAPI2(Json::Value request)
