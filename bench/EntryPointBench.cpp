@@ -59,27 +59,29 @@ void WriteLines(int n, const char* text)
     }
 }
 
-// The request is the caller's: made once, outside what is measured.
-void VconfEntry()
+// The request is the caller's: made once, outside what is measured. Each side
+// is a function of its own, kept out of line, so that scripts/bench-instructions
+// can count its instructions per call under callgrind.
+[[gnu::noinline]] void VconfEntry()
 {
     static action act = Request("vconf_get_int", Params("key", kIntKey));
     benchmark::DoNotOptimize(CVELTVconfMediator::GetInstance()->CallVconfAPI(act));
 }
 
-void VconfBare(int lines)
+[[gnu::noinline]] void VconfBare(int lines)
 {
     int value = 0;
     benchmark::DoNotOptimize(vconf_get_int(kIntKey, &value));
     WriteLines(lines, "vconf_get_int");
 }
 
-void DeviceEntry()
+[[gnu::noinline]] void DeviceEntry()
 {
     static action act = Request("getModelInfo", Json::Value(Json::objectValue));
     benchmark::DoNotOptimize(CVELTDeviceMediator::GetInstance()->CallDeviceAPI(act));
 }
 
-void DeviceBare(int lines)
+[[gnu::noinline]] void DeviceBare(int lines)
 {
     char* value = nullptr;
     benchmark::DoNotOptimize(system_info_get_value_string(SYSTEM_INFO_KEY_PRODUCT_CODE_BOM, &value));
@@ -87,13 +89,13 @@ void DeviceBare(int lines)
     WriteLines(lines, "getModelInfo");
 }
 
-void ProductEntry()
+[[gnu::noinline]] void ProductEntry()
 {
     static action act = Request("getSystemConfig", Params("key", kCountryConfigKey));
     benchmark::DoNotOptimize(CVELTProductInfoMediator::GetInstance()->CallProductInfoAPI(act));
 }
 
-void ProductBare(int lines)
+[[gnu::noinline]] void ProductBare(int lines)
 {
     char* value = vconf_get_str(g_PrdinfoConfigfMap[kCountryConfigKey].szPath);
     benchmark::DoNotOptimize(value);
