@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -112,7 +113,7 @@ void ExpectOnlyMembers(const Json::Value& line, const std::string& lineName, con
         const char* end = nullptr;
         const char* name = member.memberName(&end);
         const std::size_t nameLen = static_cast<std::size_t>(end - name);
-        if (IsOneOf(members, name, nameLen) || std::string(name, nameLen) == "tag") {
+        if (IsOneOf(members, name, nameLen) || std::string_view(name, nameLen) == "tag") {
             continue;
         }
         std::vector<std::string> known;
