@@ -1,14 +1,18 @@
 // The host's line reader and request dispatcher: the fuzzed bytes are the
 // host's standard input. The reader's limit is small here so that over-long
 // lines happen. Lines that wait on purpose ("wait"), and timers, which outlive
-// the input, are left out; a merged profile keeps the temporary root.
+// the input, are left out; a merged profile keeps the temporary root. Every
+// line the quick reader takes must read the same through jsoncpp's reader.
 #include <EventRelay.h>
 #include <HostRuntime.h>
 #include <LineReader.h>
+#include <QuickJsonObject.h>
 #include <RequestDispatcher.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <thread>
 
 #include "FuzzTv.h"
@@ -23,9 +27,24 @@ HostRuntime* Host()
     return host;
 }
 
+void CheckQuickReader(const std::string& text)
+{
+    Json::Value quick;
+    if (!QuickParseObject(text, &quick)) {
+        return;
+    }
+    static const std::unique_ptr<Json::CharReader> strict(NewStrictLineReader());
+    Json::Value value;
+    if (!strict->parse(text.data(), text.data() + text.size(), &value, nullptr) || !(value == quick)) {
+        std::fprintf(stderr, "the quick reader differs from jsoncpp on: %s\n", text.c_str());
+        std::abort();
+    }
+}
+
 // False for lines left out; a merge line gets the temporary root.
 bool Admit(InputLine* line)
 {
+    CheckQuickReader(line->strText);
     Json::Value value;
     const uint8_t* text = reinterpret_cast<const uint8_t*>(line->strText.data());
     if (line->bTooLong || !veltfuzz::ParseJson(text, line->strText.size(), &value) || !value.isObject()) {

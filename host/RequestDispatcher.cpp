@@ -12,6 +12,7 @@
 #include "LineMembers.h"
 #include "NamedTable.h"
 #include "PlatformVerbs.h"
+#include "QuickJsonObject.h"
 #include "Waits.h"
 
 const std::size_t kMaxLineBytes = 1024 * 1024;
@@ -68,7 +69,9 @@ std::string FirstError(const std::string& text)
     return result;
 }
 
-Json::CharReader* NewStrictReader()
+}  // namespace
+
+Json::CharReader* NewStrictLineReader()
 {
     Json::CharReaderBuilder builder;
     Json::CharReaderBuilder::strictMode(&builder.settings_);
@@ -77,13 +80,14 @@ Json::CharReader* NewStrictReader()
     return builder.newCharReader();
 }
 
-}  // namespace
-
-CLineParser::CLineParser() : m_pReader(NewStrictReader()) {}
+CLineParser::CLineParser() : m_pReader(NewStrictLineReader()) {}
 
 Json::Value CLineParser::Parse(const std::string& text) const
 {
     Json::Value value;
+    if (QuickParseObject(text, &value)) {
+        return value;
+    }
     std::string errors;
     bool parsed = false;
     try {

@@ -15,9 +15,14 @@
 #include "HostRuntime.h"
 #include "LineReader.h"
 
-// Reads the text of one line as a JSON object, strictly (no comments, no
-// trailing text, no duplicate members). Throws CBadLine naming what is wrong:
-// "not JSON: ...", "not a JSON object but an array". One thread at a time.
+// jsoncpp's reader as the host reads lines: strictly (no comments, no
+// trailing text, no duplicate members), any root. The caller owns it.
+Json::CharReader* NewStrictLineReader();
+
+// Reads the text of one line as a JSON object, strictly; the common shape
+// without jsoncpp's reader (QuickJsonObject.h). Throws CBadLine naming what is
+// wrong: "not JSON: ...", "not a JSON object but an array". One thread at a
+// time.
 class CLineParser {
 public:
     CLineParser();
