@@ -4,7 +4,7 @@
 #include "LineMembers.h"
 #include "NamedTable.h"
 
-const char* const kCallMembers = "call request caller";
+const char* const kCallMembers = "request caller";
 
 std::optional<Json::Value> HandleCall(Json::Value& line, HostRuntime&)
 {
@@ -13,7 +13,7 @@ std::optional<Json::Value> HandleCall(Json::Value& line, HostRuntime&)
     if (entry == nullptr) {
         throw CBadLine("unknown call \"" + name + "\"; known: " + QuotedNames(EntryPointNames()));
     }
-    ExpectOnlyMembers(line, "a \"call\" line", kCallMembers);
+    ExpectOnlyMembers(line, "call", "", kCallMembers);
     action act;
     act.nReserved = 0;
     act.strCaller = OptionalStringMember(line, "caller", "");

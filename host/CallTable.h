@@ -5,7 +5,7 @@
 
 #include "HostRuntime.h"
 
-// The members a call line takes besides "tag".
+// The members a call line takes besides "call" and "tag".
 extern const char* const kCallMembers;
 
 // Takes the "request" member out of the line.

@@ -211,7 +211,7 @@ std::optional<Json::Value> HandleHostOperation(const Json::Value& line, HostRunt
 {
     const std::string name = StringMember(line, "host");
     const HostOperation& operation = RequireByName(kOperations, name, "host operation");
-    ExpectOnlyMembers(line, "a \"host\": \"" + name + "\" line", "host " + std::string(operation.members));
+    ExpectOnlyMembers(line, "host", name, operation.members);
     Json::Value answer(Json::objectValue);
     answer["result"] = operation.run(line);
     answer["host"] = name;

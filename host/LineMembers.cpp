@@ -89,13 +89,13 @@ Json::Value TakeOptionalObjectMember(Json::Value& line, const char* name)
 namespace {
 
 // Whether name is one of the whitespace-separated words.
-bool IsOneOf(const std::string& words, const char* name, std::size_t nameLen)
+bool IsOneOf(std::string_view words, std::string_view name)
 {
     static const char kSpace[] = " \t\n";
-    for (std::size_t at = words.find_first_not_of(kSpace); at != std::string::npos;) {
+    for (std::size_t at = words.find_first_not_of(kSpace); at != std::string_view::npos;) {
         std::size_t end = words.find_first_of(kSpace, at);
-        end = end == std::string::npos ? words.size() : end;
-        if (end - at == nameLen && words.compare(at, nameLen, name, nameLen) == 0) {
+        end = end == std::string_view::npos ? words.size() : end;
+        if (words.substr(at, end - at) == name) {
             return true;
         }
         at = words.find_first_not_of(kSpace, end);
@@ -105,24 +105,27 @@ bool IsOneOf(const std::string& words, const char* name, std::size_t nameLen)
 
 }  // namespace
 
-void ExpectOnlyMembers(const Json::Value& line, const std::string& lineName, const std::string& members)
+void ExpectOnlyMembers(const Json::Value& line, std::string_view kind, std::string_view name,
+                       std::string_view members)
 {
-    // Every line passes here: the members are checked in place, and the list
-    // of known names is made only for the error.
     for (auto member = line.begin(); member != line.end(); ++member) {
         const char* end = nullptr;
-        const char* name = member.memberName(&end);
-        const std::size_t nameLen = static_cast<std::size_t>(end - name);
-        if (IsOneOf(members, name, nameLen) || std::string_view(name, nameLen) == "tag") {
+        const char* begin = member.memberName(&end);
+        const std::string_view memberName(begin, static_cast<std::size_t>(end - begin));
+        if (memberName == kind || memberName == "tag" || IsOneOf(members, memberName)) {
             continue;
         }
-        std::vector<std::string> known;
-        std::istringstream words(members);
+        std::vector<std::string> known{std::string(kind)};
+        std::istringstream words{std::string(members)};
         for (std::string word; words >> word;) {
             known.push_back(word);
         }
         known.push_back("tag");
-        throw CBadLine("unknown member \"" + std::string(name, nameLen) + "\"; " + lineName + " takes " +
+        std::string lineName = "a \"" + std::string(kind) + "\"";
+        if (!name.empty()) {
+            lineName += ": \"" + std::string(name) + "\"";
+        }
+        throw CBadLine("unknown member \"" + std::string(memberName) + "\"; " + lineName + " line takes " +
                        QuotedNames(known));
     }
 }

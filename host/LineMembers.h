@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 class CBadLine : public std::runtime_error {
 public:
@@ -28,11 +29,15 @@ const Json::Value& ObjectMember(const Json::Value& line, const char* name);
 // Null when absent or null; otherwise moved out of the line (a request can be large).
 Json::Value TakeOptionalObjectMember(Json::Value& line, const char* name);
 
-// Throws CBadLine naming the first member of line that is neither in members
-// (space-separated names) nor "tag":
+// Throws CBadLine naming the first member of line that is neither its kind
+// (the member that names it: "call", "wait"), nor in members (space-separated
+// names), nor "tag":
 //   unknown member "tga"; a "call" line takes "call", "request", "caller", "tag"
-// lineName says which line it is ("a \"call\" line").
-void ExpectOnlyMembers(const Json::Value& line, const std::string& lineName, const std::string& members);
+//   unknown member "x"; a "wait": "ms" line takes "wait", "ms", "tag"
+// name is the kind member's value, when the line's kind has several ("ms").
+// Every line passes here, so nothing is composed unless a member is refused.
+void ExpectOnlyMembers(const Json::Value& line, std::string_view kind, std::string_view name,
+                       std::string_view members);
 
 // "a JSON array" and the like, for error texts.
 std::string DescribeType(const Json::Value& value);

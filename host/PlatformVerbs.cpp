@@ -78,7 +78,7 @@ std::optional<Json::Value> HandlePlatformVerb(const Json::Value& line, HostRunti
 {
     const std::string name = StringMember(line, "platform");
     const PlatformVerb& verb = RequireByName(kVerbs, name, "platform verb");
-    ExpectOnlyMembers(line, "a \"platform\": \"" + name + "\" line", "platform " + std::string(verb.members));
+    ExpectOnlyMembers(line, "platform", name, verb.members);
     return verb.run(line);
 }
 

@@ -22,7 +22,7 @@ namespace {
 // {"say": TEXT} is echoed: it lets a script narrate its own output.
 std::optional<Json::Value> Say(const Json::Value& line, HostRuntime&)
 {
-    ExpectOnlyMembers(line, "a \"say\" line", "say");
+    ExpectOnlyMembers(line, "say", "", "");
     Json::Value answer(Json::objectValue);
     answer["say"] = StringMember(line, "say");
     return answer;

@@ -47,7 +47,7 @@ std::optional<Json::Value> HandleWait(const Json::Value& line, HostRuntime& host
 {
     const std::string name = StringMember(line, "wait");
     const WaitKind& wait = RequireByName(kWaits, name, "wait");
-    ExpectOnlyMembers(line, "a \"wait\": \"" + name + "\" line", "wait " + std::string(wait.members));
+    ExpectOnlyMembers(line, "wait", name, wait.members);
     return wait.run(line, host);
 }
 
