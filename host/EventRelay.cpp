@@ -1,8 +1,10 @@
 #include "EventRelay.h"
 
 #include <VELTEventForwarder.h>
+#include <VELTJsonLine.h>
 
 #include <atomic>
+#include <string>
 
 #include "Console.h"
 
@@ -11,15 +13,24 @@ namespace {
 std::atomic<HostRuntime*> g_host{nullptr};
 
 // Runs on whichever thread composed the event.
-void OnEvent(const Json::Value& event)
+void OnEvent(const Json::Value& event, const std::string* oneLine)
 {
     HostRuntime* host = g_host.load(std::memory_order_acquire);
     if (host == nullptr) {
         return;
     }
-    Json::Value record(Json::objectValue);
-    record["event"] = event;
-    host->writer.Write(std::move(record));
+    if (host->writer.Pretty()) {
+        Json::Value record(Json::objectValue);
+        record["event"] = event;
+        host->writer.Write(std::move(record));
+    } else {
+        // Written here rather than copied for the writer, from the library's
+        // own text when it made one: no deep copy on the composing thread.
+        std::string line = "{\"event\":";
+        line += oneLine != nullptr ? *oneLine : VELTOneLineJson(event);
+        line += '}';
+        host->writer.WriteLine(std::move(line));
+    }
     // Counted after queueing, so a wait's answer always follows its event.
     const Json::Value& id = event.isObject() ? event["id"] : Json::Value::nullSingleton();
     if (id.isString()) {
@@ -35,7 +46,7 @@ void OnEvent(const Json::Value& event)
 void StartRelayingEvents(HostRuntime* host)
 {
     g_host.store(host, std::memory_order_release);
-    CVELTEventForwarder::SetListener(&OnEvent);
+    CVELTEventForwarder::SetTextListener(&OnEvent);
 }
 
 void StopRelayingEvents()

@@ -19,12 +19,22 @@ COutputWriter::~COutputWriter()
 
 void COutputWriter::Write(Json::Value record)
 {
+    m_Queue(Queued{std::move(record), std::string()});
+}
+
+void COutputWriter::WriteLine(std::string line)
+{
+    m_Queue(Queued{Json::Value(), std::move(line)});
+}
+
+void COutputWriter::m_Queue(Queued queued)
+{
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_bClosing) {
             return;
         }
-        m_stQueue.push_back(std::move(record));
+        m_stQueue.push_back(std::move(queued));
         ++m_nQueued;
     }
     m_cond.notify_one();
@@ -55,7 +65,7 @@ void COutputWriter::m_Run()
     builder["indentation"] = m_bPretty ? "  " : "";
     const std::unique_ptr<Json::StreamWriter> writer(builder.newStreamWriter());
 
-    std::deque<Json::Value> batch;
+    std::deque<Queued> batch;
     std::string text;
     for (;;) {
         {
@@ -68,13 +78,15 @@ void COutputWriter::m_Run()
         }
         // Serialising off the lock keeps Write cheap for the event threads.
         text.clear();
-        for (const Json::Value& record : batch) {
-            if (m_bPretty) {
+        for (const Queued& queued : batch) {
+            if (!queued.line.empty()) {
+                text += queued.line;
+            } else if (m_bPretty) {
                 std::ostringstream line;
-                writer->write(record, &line);
+                writer->write(queued.record, &line);
                 text += line.str();
             } else {
-                text += VELTOneLineJson(record);  // the same bytes, much faster
+                text += VELTOneLineJson(queued.record);  // the same bytes, much faster
             }
             text += '\n';
         }

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <thread>
 
 // Lets a line editor share the terminal with the output: the writer enters
@@ -32,6 +33,11 @@ public:
 
     // Queues one record; never blocks on the output. Dropped after Close.
     void Write(Json::Value record);
+    // Queues a record its caller has already written on one line, for a
+    // record too costly to copy (an event held by the library). Only when
+    // not Pretty(); dropped after Close.
+    void WriteLine(std::string line);
+    bool Pretty() const { return m_bPretty; }
     // Waits until every record queued before the call has been written.
     void WaitWritten();
     // Writes everything queued so far, then stops the writer thread. The
@@ -39,6 +45,13 @@ public:
     void Close();
 
 private:
+    // One of the two is set: a record to write, or its line already written.
+    struct Queued {
+        Json::Value record;
+        std::string line;
+    };
+
+    void m_Queue(Queued queued);
     void m_Run();
 
     std::FILE* m_pOut;
@@ -47,7 +60,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_cond;
     std::condition_variable m_written;
-    std::deque<Json::Value> m_stQueue;
+    std::deque<Queued> m_stQueue;
     unsigned long long m_nQueued = 0;   // records ever queued
     unsigned long long m_nWritten = 0;  // records ever written
     bool m_bClosing = false;

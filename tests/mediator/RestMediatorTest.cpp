@@ -2,12 +2,18 @@
 
 #include <curl/curl.h>
 
+#include <VELTEventForwarder.h>
+#include <VELTJsonLine.h>
 #include <VELTRestMediator.h>
+#include <VirtualTV.h>
 
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <mutex>
+#include <utility>
+#include <vector>
 #include <thread>
 
 #include "NetTestSupport.h"
@@ -157,6 +163,51 @@ TEST_F(RestMediatorTest, DirectGetAnswersWithTheReply)
     EXPECT_EQ(rsp["headers"]["Content-Type"], "application/json");
     EXPECT_FALSE(rsp.isMember("stat"));
     EXPECT_TRUE(LogContains("SJResponse - response[0] : "));
+}
+
+// A listener that passes events on as text gets the reply's text as it was
+// logged, so that it need not write the event again; with the lines switched
+// off there is no such text.
+struct TextEvents {
+    static void OnEvent(const Json::Value& event, const std::string* oneLine)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        seen.emplace_back(event, oneLine != nullptr ? *oneLine : "<none>");
+    }
+    static std::mutex mutex;
+    static std::vector<std::pair<Json::Value, std::string>> seen;
+};
+std::mutex TextEvents::mutex;
+std::vector<std::pair<Json::Value, std::string>> TextEvents::seen;
+
+TEST_F(RestMediatorTest, ATextListenerGetsTheReplyAsItWasLogged)
+{
+    CVELTEventForwarder::SetTextListener(&TextEvents::OnEvent);
+    const auto replyText = [](const std::string& id) {
+        std::string text;
+        velttest::WaitFor(
+            [&] {
+                std::lock_guard<std::mutex> lock(TextEvents::mutex);
+                for (const auto& [event, oneLine] : TextEvents::seen) {
+                    if (event["rsp"]["id"] == id) {
+                        EXPECT_TRUE(oneLine == "<none>" || oneLine == VELTOneLineJson(event)) << oneLine;
+                        text = oneLine;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            20000);
+        return text;
+    };
+    EXPECT_NE(replyText(Send(Direct("/logged"))), "<none>");
+    Json::Value quiet;
+    quiet["log"]["level"] = "none";
+    quiet["log"]["recent_lines"] = 0;
+    std::string error;
+    ASSERT_TRUE(veltemu::MergeProfile(quiet, &error)) << error;
+    EXPECT_EQ(replyText(Send(Direct("/quiet"))), "<none>");
+    CVELTEventForwarder::SetListener(nullptr);
 }
 
 TEST_F(RestMediatorTest, OnlyExactUpperCaseNamesSelectMethods)

@@ -271,10 +271,10 @@ Json::Value VELTComposeResponse(const VELTResponseInput& input, CURLcode result,
                                            input.strFullurl));
 }
 
-void VELTLogResponsePieces(const Json::Value& root)
+std::string VELTLogResponsePieces(const Json::Value& root)
 {
     if (!VELTLogEnabled(DLOG_INFO)) {
-        return;  // the rendering is for these lines only
+        return std::string();  // the rendering is for these lines only
     }
     std::string text = VELTOneLineJson(root);
     text += '\n';
@@ -287,4 +287,6 @@ void VELTLogResponsePieces(const Json::Value& root)
         }
         VELT_LOGI("SJResponse - response[%zu] : %.*s", i, static_cast<int>(nLength), text.data() + i * kLogPieceBytes);
     }
+    text.pop_back();
+    return text;
 }

@@ -43,7 +43,8 @@ Json::Value VELTComposeResponse(const VELTResponseInput& input, CURLcode result,
 Json::Value VELTComposeFailure(const std::string& strUrl, const std::string& strReqId, const std::string& strFullurl,
                                CURLcode code, const std::string& strReason);
 
-// Logs the compact form in 900-byte pieces.
-void VELTLogResponsePieces(const Json::Value& root);
+// Logs the compact form in 900-byte pieces. Returns that form (without a line
+// end), or an empty text when the lines are switched off and it was not made.
+std::string VELTLogResponsePieces(const Json::Value& root);
 
 #endif

@@ -28,11 +28,15 @@ const VELTHttpEngineConfig kApplicationEngine = {
 };
 
 // The reply of an application's request is logged and goes to the event
-// forwarding point.
+// forwarding point, with the text made for the log when there is one.
 void DeliverToApplications(const Json::Value& root)
 {
-    VELTLogResponsePieces(root);
-    CVELTEventForwarder::Forward(root);
+    const std::string oneLine = VELTLogResponsePieces(root);
+    if (oneLine.empty()) {
+        CVELTEventForwarder::Forward(root);
+    } else {
+        CVELTEventForwarder::Forward(root, oneLine);
+    }
 }
 
 // One application record in the engine's hands.
