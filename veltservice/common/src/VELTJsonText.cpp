@@ -106,7 +106,8 @@ public:
         }
         if (plain) {
             m_out += '"';
-            m_out.append(begin, end);
+            // By length: the iterator form goes through replace(), twice the work.
+            m_out.append(begin, static_cast<size_t>(end - begin));
             m_out += '"';
             return true;
         }
