@@ -432,9 +432,11 @@ void BM_Wrk(benchmark::State& state)
 }
 
 BENCHMARK(BM_RestEngine)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Apply(MedianOfThree);
+// Right after the engine's own rows: the ratio of the two moves with the
+// machine's load, less so when they run close together.
+BENCHMARK(BM_ThroughHost)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Apply(MedianOfThree);
 BENCHMARK(BM_EngineLogDiscarded)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Apply(MedianOfThree);
 BENCHMARK(BM_EngineWithoutLog)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Apply(MedianOfThree);
-BENCHMARK(BM_ThroughHost)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Apply(MedianOfThree);
 BENCHMARK(BM_LoggedCurl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Apply(MedianOfThree);
 BENCHMARK(BM_MinimalCurl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Apply(MedianOfThree);
 BENCHMARK(BM_Wrk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
