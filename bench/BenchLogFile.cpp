@@ -32,32 +32,48 @@ BenchLogFile::~BenchLogFile()
 
 void SettleFileWrites() { sync(); }
 
-double BenchThreadCpuSeconds(const std::string& name)
+namespace {
+
+// User and system seconds from a /proc stat file; 0 when it cannot be read.
+double StatCpuSeconds(const std::string& path)
 {
-    DIR* tasks = opendir("/proc/self/task");
+    std::string stat;
+    std::getline(std::ifstream(path), stat);
+    unsigned long user = 0;
+    unsigned long system = 0;
+    const std::size_t after = stat.rfind(')');  // the name may hold spaces
+    if (after == std::string::npos ||
+        std::sscanf(stat.c_str() + after + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user,
+                    &system) != 2) {
+        return 0;
+    }
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+}  // namespace
+
+double BenchThreadCpuSeconds(const std::string& name, int pid)
+{
+    const std::string process = pid > 0 ? "/proc/" + std::to_string(pid) : std::string("/proc/self");
+    DIR* tasks = opendir((process + "/task").c_str());
     double seconds = 0;
     while (dirent* entry = tasks != nullptr ? readdir(tasks) : nullptr) {
-        const std::string dir = std::string("/proc/self/task/") + entry->d_name;
+        const std::string dir = process + "/task/" + entry->d_name;
         std::string comm;
         std::getline(std::ifstream(dir + "/comm"), comm);
-        if (comm != name) {
-            continue;
-        }
-        std::string stat;
-        std::getline(std::ifstream(dir + "/stat"), stat);
-        unsigned long user = 0;
-        unsigned long system = 0;
-        const std::size_t after = stat.rfind(')');  // the name may hold spaces
-        if (after != std::string::npos &&
-            std::sscanf(stat.c_str() + after + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user,
-                        &system) == 2) {
-            seconds += static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+        if (comm == name) {
+            seconds += StatCpuSeconds(dir + "/stat");
         }
     }
     if (tasks != nullptr) {
         closedir(tasks);
     }
     return seconds;
+}
+
+double BenchProcessCpuSeconds(int pid)
+{
+    return StatCpuSeconds("/proc/" + std::to_string(pid) + "/stat");
 }
 
 void MedianOfThree(benchmark::internal::Benchmark* benchmark)

@@ -25,9 +25,11 @@ private:
 // otherwise it is throttled for what others wrote.
 void SettleFileWrites();
 
-// CPU seconds (user and system) the threads of this process named name have
-// used so far; 0 when there is none.
-double BenchThreadCpuSeconds(const std::string& name);
+// CPU seconds (user and system) the threads named name have used so far, of
+// this process or of the process pid; 0 when there is none.
+double BenchThreadCpuSeconds(const std::string& name, int pid = 0);
+// CPU seconds (user and system) of all the threads of the process pid.
+double BenchProcessCpuSeconds(int pid);
 
 // Three rounds, only their median reported: the machine may be shared.
 // Use: BENCHMARK(...)->Apply(MedianOfThree);

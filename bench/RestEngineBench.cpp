@@ -342,6 +342,9 @@ void BM_ThroughHost(benchmark::State& state)
     std::ofstream(profile) << RoomyProfile().toStyledString();
     g_server.ClearRecords();
     long answered = 0;
+    double workerCpu = 0;
+    double writerCpu = 0;
+    double processCpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         HostChild host = StartHost(log, profile);
@@ -361,19 +364,34 @@ void BM_ThroughHost(benchmark::State& state)
             }
             output.append(buffer, static_cast<size_t>(n));
         }
+        const double workerBefore = BenchThreadCpuSeconds("velt-http", host.pid);
+        const double writerBefore = BenchThreadCpuSeconds("velt-tv-log", host.pid);
+        const double processBefore = BenchProcessCpuSeconds(host.pid) + CpuSeconds(RUSAGE_SELF);
         state.ResumeTiming();
+        std::mutex seenMutex;
+        std::condition_variable seenCond;
         long events = 0;
+        bool ended = false;
         std::thread reader([&] {
             std::string pending;
             ssize_t n;
             while ((n = read(host.out, buffer, sizeof(buffer))) > 0) {
                 pending.append(buffer, static_cast<size_t>(n));
                 size_t at = 0;
+                long seen = 0;
                 for (size_t end; (end = pending.find('\n', at)) != std::string::npos; at = end + 1) {
-                    events += pending.compare(at, 9, "{\"event\":") == 0 ? 1 : 0;
+                    seen += pending.compare(at, 9, "{\"event\":") == 0 ? 1 : 0;
                 }
                 pending.erase(0, at);
+                if (seen > 0) {
+                    std::lock_guard<std::mutex> lock(seenMutex);
+                    events += seen;
+                    seenCond.notify_one();
+                }
             }
+            std::lock_guard<std::mutex> lock(seenMutex);
+            ended = true;
+            seenCond.notify_one();
         });
         const std::string send = "{\"call\": \"rest\", \"caller\": \"bench\", \"request\": {\"func\": \"send\", "
                                  "\"params\": {\"requrl\": \"" + g_url + "\", \"smartHdParam\": {\"isUse\": false}, "
@@ -390,13 +408,24 @@ void BM_ThroughHost(benchmark::State& state)
             lines += wait;
         }
         WriteAll(host.in, lines);
+        // Measured, as the engine's own rows are, until the last event is in;
+        // the host's end (its log flushed, the virtual TV shut down) is not.
+        long seen = 0;
+        {
+            std::unique_lock<std::mutex> lock(seenMutex);
+            seenCond.wait(lock, [&] { return events >= kRequests || ended; });
+            seen = events;
+        }
+        state.PauseTiming();
+        workerCpu += BenchThreadCpuSeconds("velt-http", host.pid) - workerBefore;
+        writerCpu += BenchThreadCpuSeconds("velt-tv-log", host.pid) - writerBefore;
+        processCpu += BenchProcessCpuSeconds(host.pid) + CpuSeconds(RUSAGE_SELF) - processBefore;
         close(host.in);  // the end of input: the host answers what it has and exits
         reader.join();
-        state.PauseTiming();
         close(host.out);
         int status = 0;
         waitpid(host.pid, &status, 0);
-        answered += events;
+        answered += seen;
         state.ResumeTiming();
     }
     std::remove(log.c_str());
@@ -404,7 +433,13 @@ void BM_ThroughHost(benchmark::State& state)
     if (answered != state.iterations() * kRequests) {
         state.SkipWithError("not every request was answered through the host");
     }
+    const double requests = static_cast<double>(state.iterations() * kRequests);
     state.SetItemsProcessed(state.iterations() * kRequests);
+    // The host's threads by name, and both processes: the host's and this
+    // one's (the server and the reader of the host's lines).
+    state.counters["worker_cpu_us_per_request"] = workerCpu * 1e6 / requests;
+    state.counters["log_writer_cpu_us_per_request"] = writerCpu * 1e6 / requests;
+    state.counters["process_cpu_us_per_request"] = processCpu * 1e6 / requests;
     ReportConnections(state);
 }
 
