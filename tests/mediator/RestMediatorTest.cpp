@@ -184,7 +184,7 @@ TEST_F(RestMediatorTest, ATextListenerGetsTheReplyAsItWasLogged)
 {
     CVELTEventForwarder::SetTextListener(&TextEvents::OnEvent);
     const auto replyText = [](const std::string& id) {
-        std::string text;
+        std::string text = "<no event>";
         velttest::WaitFor(
             [&] {
                 std::lock_guard<std::mutex> lock(TextEvents::mutex);
@@ -200,7 +200,7 @@ TEST_F(RestMediatorTest, ATextListenerGetsTheReplyAsItWasLogged)
             20000);
         return text;
     };
-    EXPECT_NE(replyText(Send(Direct("/logged"))), "<none>");
+    EXPECT_EQ(replyText(Send(Direct("/logged"))).rfind(R"({"id":"RestResponse",)", 0), 0u);
     Json::Value quiet;
     quiet["log"]["level"] = "none";
     quiet["log"]["recent_lines"] = 0;
