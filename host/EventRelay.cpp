@@ -27,7 +27,11 @@ void OnEvent(const Json::Value& event, const std::string* oneLine)
         // Written here rather than copied for the writer, from the library's
         // own text when it made one: no deep copy on the composing thread.
         std::string line = "{\"event\":";
-        line += oneLine != nullptr ? *oneLine : VELTOneLineJson(event);
+        if (oneLine != nullptr) {
+            line += *oneLine;  // appended in place: a conditional expression would copy it first
+        } else {
+            line += VELTOneLineJson(event);
+        }
         line += '}';
         host->writer.WriteLine(std::move(line));
     }
