@@ -97,5 +97,9 @@ BENCHMARK(BM_ResidentMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return RunBenchmarksOnTv(argc, argv, Json::Value(Json::objectValue));
+    // The in-flight caps would refuse most of the held transfers.
+    Json::Value profile(Json::objectValue);
+    profile["settings"]["db/velt/http/max_transfers_per_caller"] = kTransfers;
+    profile["settings"]["db/velt/http/max_transfers"] = kTransfers;
+    return RunBenchmarksOnTv(argc, argv, profile);
 }
