@@ -92,15 +92,33 @@ private:
     const bool m_bLogLines;
 };
 
-// Counts finished tasks; the benchmark thread waits for a target.
-struct Completion {
-    std::atomic<long> done{0};
-    void WaitFor(long target)
+// Counts finished tasks; the benchmark thread sleeps until the last task of
+// a round wakes it. A thread spinning on the counter would take one of the
+// two cores from the workers and make the figures a matter of scheduling.
+class Completion {
+public:
+    // Before the tasks that reach it are enqueued.
+    void SetTarget(long target) { m_target.store(target, std::memory_order_release); }
+    void TaskDone()
     {
-        while (done.load(std::memory_order_acquire) < target) {
-            std::this_thread::yield();
+        if (m_done.fetch_add(1, std::memory_order_acq_rel) + 1 == m_target.load(std::memory_order_acquire)) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_reached.notify_one();
         }
     }
+    void Wait()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_reached.wait(lock, [this] {
+            return m_done.load(std::memory_order_acquire) >= m_target.load(std::memory_order_relaxed);
+        });
+    }
+
+private:
+    std::atomic<long> m_done{0};
+    std::atomic<long> m_target{0};
+    std::mutex m_mutex;
+    std::condition_variable m_reached;
 };
 
 template <class Pool>
@@ -110,15 +128,13 @@ void RunTasks(Pool& pool, benchmark::State& state, long perRound, long burst)
     long target = 0;
     for (auto _ : state) {
         for (long sent = 0; sent < perRound; sent += burst) {
-            for (long i = 0; i < burst; ++i) {
-                pool.Enqueue([&completion] { completion.done.fetch_add(1, std::memory_order_release); });
-            }
             target += burst;
-            if (burst < perRound) {
-                completion.WaitFor(target);  // a burst is answered before the next one
+            completion.SetTarget(target);
+            for (long i = 0; i < burst; ++i) {
+                pool.Enqueue([&completion] { completion.TaskDone(); });
             }
+            completion.Wait();  // a burst is answered before the next one
         }
-        completion.WaitFor(target);
     }
     state.SetItemsProcessed(state.iterations() * perRound);
 }
@@ -174,12 +190,12 @@ void BM_ThreadStartAndExit(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK(BM_VeltPool_MillionTasks)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_ReferencePool_MillionTasks)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_LoggingReferencePool_MillionTasks)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_VeltPool_Bursts64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_ReferencePool_Bursts64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_LoggingReferencePool_Bursts64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_VeltPool_MillionTasks)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Apply(MedianOfThree);
+BENCHMARK(BM_ReferencePool_MillionTasks)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Apply(MedianOfThree);
+BENCHMARK(BM_LoggingReferencePool_MillionTasks)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Apply(MedianOfThree);
+BENCHMARK(BM_VeltPool_Bursts64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Apply(MedianOfThree);
+BENCHMARK(BM_ReferencePool_Bursts64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Apply(MedianOfThree);
+BENCHMARK(BM_LoggingReferencePool_Bursts64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Apply(MedianOfThree);
 BENCHMARK(BM_ThreadStartAndExit)->UseRealTime();
 
 }  // namespace

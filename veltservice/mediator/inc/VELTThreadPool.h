@@ -43,12 +43,18 @@ private:
     VELT_LOCAL void m_WorkerLeft();
     // Takes the oldest task; the task lock is held.
     VELT_LOCAL bool m_PopLocked(std::function<void()>& out);
+    // Called with the pool lock held whenever the list or the bound changes.
+    VELT_LOCAL void m_NoteRoomForSub();
 
     std::vector<std::thread> m_vThreadPool;
     std::deque<std::function<void()>> m_qTasks;
     // The queue's length, written with it under the task lock: a worker that
     // has run a task reads it without taking the lock again.
     std::atomic<size_t> m_nQueued{0};
+    // Whether the list is below m_nMaxThreads, written under the pool lock: a
+    // worker that has run a task does not wait for the pool lock (which a sub
+    // worker holds while it runs a task) only to find the pool full.
+    std::atomic<bool> m_bRoomForSub{false};
     std::mutex m_PoolMutex;
     std::mutex m_TaskMutex;
     // Waited on with the task lock: the test for an empty queue and the wait

@@ -41,7 +41,13 @@ void CVELTThreadPool::StartThreadPool(int nDefault, int nMax)
         usleep(kMainStartPause);
         m_StartWorker(&CVELTThreadPool::m_InvokeMain);
     }
+    m_NoteRoomForSub();
     VELT_LOGI("Check // m_vThreadPool.size() : %d", static_cast<int>(m_vThreadPool.size()));
+}
+
+void CVELTThreadPool::m_NoteRoomForSub()
+{
+    m_bRoomForSub.store(m_nMaxThreads > static_cast<int>(m_vThreadPool.size()), std::memory_order_relaxed);
 }
 
 // Called with the pool lock held.
@@ -52,6 +58,7 @@ void CVELTThreadPool::m_StartWorker(void (CVELTThreadPool::*body)())
         (this->*body)();
         m_WorkerLeft();
     });
+    m_NoteRoomForSub();
 }
 
 void CVELTThreadPool::m_WorkerLeft()
@@ -140,7 +147,8 @@ void CVELTThreadPool::m_InvokeMain()
 
 void CVELTThreadPool::m_SubPoolManager()
 {
-    if (m_nQueued.load(std::memory_order_relaxed) < kSubPoolThreshold) {
+    if (m_nQueued.load(std::memory_order_relaxed) < kSubPoolThreshold ||
+        !m_bRoomForSub.load(std::memory_order_relaxed)) {
         return;
     }
     std::lock_guard<std::mutex> pool(m_PoolMutex);
@@ -185,6 +193,7 @@ void CVELTThreadPool::m_PoolCleaner()
         }
         m_vThreadPool.pop_back();
     }
+    m_NoteRoomForSub();
 }
 
 void CVELTThreadPool::ShutDown()
