@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 BenchLogFile::BenchLogFile()
@@ -76,9 +77,11 @@ double BenchProcessCpuSeconds(int pid)
     return StatCpuSeconds("/proc/" + std::to_string(pid) + "/stat");
 }
 
-void MedianOfThree(benchmark::internal::Benchmark* benchmark)
+void MedianOfFive(benchmark::internal::Benchmark* benchmark)
 {
-    benchmark->Repetitions(3)->ReportAggregatesOnly(true);
+    // Instruction counts under callgrind need one round only (scripts/bench-instructions).
+    const char* rounds = std::getenv("VELT_BENCH_ONE_ROUND");
+    benchmark->Repetitions(rounds != nullptr && *rounds == '1' ? 1 : 5)->ReportAggregatesOnly(true);
 }
 
 int RunBenchmarksWithLogFile(int argc, char** argv)

@@ -31,9 +31,12 @@ double BenchThreadCpuSeconds(const std::string& name, int pid = 0);
 // CPU seconds (user and system) of all the threads of the process pid.
 double BenchProcessCpuSeconds(int pid);
 
-// Three rounds, only their median reported: the machine may be shared.
-// Use: BENCHMARK(...)->Apply(MedianOfThree);
-void MedianOfThree(benchmark::internal::Benchmark* benchmark);
+// Five rounds, only their median reported: the machine may be shared
+// (scripts/bench interleaves the rounds of a program's rows in random order,
+// so that each row meets the same moments of load). One round when
+// VELT_BENCH_ONE_ROUND=1, as under callgrind.
+// Use: BENCHMARK(...)->Apply(MedianOfFive);
+void MedianOfFive(benchmark::internal::Benchmark* benchmark);
 
 // The main of a benchmark program that needs nothing but the log file.
 int RunBenchmarksWithLogFile(int argc, char** argv);

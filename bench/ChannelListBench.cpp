@@ -96,7 +96,7 @@ void BM_ParseListText(benchmark::State& state)
 
 void Measured(benchmark::internal::Benchmark* bench)
 {
-    bench->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(MedianOfThree);
+    bench->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(MedianOfFive);
 }
 
 BENCHMARK(BM_ParseListText)->Apply(Measured);

@@ -126,12 +126,12 @@ void BM_Bare(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK(BM_Entry<VconfEntry>)->Name("BM_CallVconfAPI_vconf_get_int")->Apply(MedianOfThree);
-BENCHMARK(BM_Bare<VconfEntry, VconfBare>)->Name("BM_Bare_vconf_get_int")->Apply(MedianOfThree);
-BENCHMARK(BM_Entry<DeviceEntry>)->Name("BM_CallDeviceAPI_getModelInfo")->Apply(MedianOfThree);
-BENCHMARK(BM_Bare<DeviceEntry, DeviceBare>)->Name("BM_Bare_getModelInfo")->Apply(MedianOfThree);
-BENCHMARK(BM_Entry<ProductEntry>)->Name("BM_CallProductInfoAPI_getSystemConfig")->Apply(MedianOfThree);
-BENCHMARK(BM_Bare<ProductEntry, ProductBare>)->Name("BM_Bare_getSystemConfig")->Apply(MedianOfThree);
+BENCHMARK(BM_Entry<VconfEntry>)->Name("BM_CallVconfAPI_vconf_get_int")->Apply(MedianOfFive);
+BENCHMARK(BM_Bare<VconfEntry, VconfBare>)->Name("BM_Bare_vconf_get_int")->Apply(MedianOfFive);
+BENCHMARK(BM_Entry<DeviceEntry>)->Name("BM_CallDeviceAPI_getModelInfo")->Apply(MedianOfFive);
+BENCHMARK(BM_Bare<DeviceEntry, DeviceBare>)->Name("BM_Bare_getModelInfo")->Apply(MedianOfFive);
+BENCHMARK(BM_Entry<ProductEntry>)->Name("BM_CallProductInfoAPI_getSystemConfig")->Apply(MedianOfFive);
+BENCHMARK(BM_Bare<ProductEntry, ProductBare>)->Name("BM_Bare_getSystemConfig")->Apply(MedianOfFive);
 
 }  // namespace
 

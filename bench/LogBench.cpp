@@ -185,14 +185,14 @@ void BM_SpdlogAsync_Formatted(benchmark::State& state)
     });
 }
 
-BENCHMARK(BM_VeltLog_Literal)->UseRealTime()->Apply(MedianOfThree);
-BENCHMARK(BM_Spdlog_Literal)->UseRealTime()->Apply(MedianOfThree);
-BENCHMARK(BM_VeltLog_Formatted)->UseRealTime()->Apply(MedianOfThree);
-BENCHMARK(BM_Spdlog_Formatted)->UseRealTime()->Apply(MedianOfThree);
-BENCHMARK(BM_SpdlogAsync_Literal)->UseRealTime()->Apply(MedianOfThree);
-BENCHMARK(BM_SpdlogAsync_Formatted)->UseRealTime()->Apply(MedianOfThree);
-BENCHMARK(BM_VeltLog_Literal)->Threads(2)->UseRealTime()->Apply(MedianOfThree);
-BENCHMARK(BM_Spdlog_Literal)->Threads(2)->UseRealTime()->Apply(MedianOfThree);
+BENCHMARK(BM_VeltLog_Literal)->UseRealTime()->Apply(MedianOfFive);
+BENCHMARK(BM_Spdlog_Literal)->UseRealTime()->Apply(MedianOfFive);
+BENCHMARK(BM_VeltLog_Formatted)->UseRealTime()->Apply(MedianOfFive);
+BENCHMARK(BM_Spdlog_Formatted)->UseRealTime()->Apply(MedianOfFive);
+BENCHMARK(BM_SpdlogAsync_Literal)->UseRealTime()->Apply(MedianOfFive);
+BENCHMARK(BM_SpdlogAsync_Formatted)->UseRealTime()->Apply(MedianOfFive);
+BENCHMARK(BM_VeltLog_Literal)->Threads(2)->UseRealTime()->Apply(MedianOfFive);
+BENCHMARK(BM_Spdlog_Literal)->Threads(2)->UseRealTime()->Apply(MedianOfFive);
 
 }  // namespace
 

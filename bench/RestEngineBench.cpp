@@ -466,14 +466,12 @@ void BM_Wrk(benchmark::State& state)
     g_rates["wrk"] = rate;
 }
 
-BENCHMARK(BM_RestEngine)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Apply(MedianOfThree);
-// Right after the engine's own rows: the ratio of the two moves with the
-// machine's load, less so when they run close together.
-BENCHMARK(BM_ThroughHost)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Apply(MedianOfThree);
-BENCHMARK(BM_EngineLogDiscarded)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Apply(MedianOfThree);
-BENCHMARK(BM_EngineWithoutLog)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Apply(MedianOfThree);
-BENCHMARK(BM_LoggedCurl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Apply(MedianOfThree);
-BENCHMARK(BM_MinimalCurl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Apply(MedianOfThree);
+BENCHMARK(BM_RestEngine)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Apply(MedianOfFive);
+BENCHMARK(BM_ThroughHost)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Apply(MedianOfFive);
+BENCHMARK(BM_EngineLogDiscarded)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Apply(MedianOfFive);
+BENCHMARK(BM_EngineWithoutLog)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Apply(MedianOfFive);
+BENCHMARK(BM_LoggedCurl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Apply(MedianOfFive);
+BENCHMARK(BM_MinimalCurl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Apply(MedianOfFive);
 BENCHMARK(BM_Wrk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // Keeps each run's rate for the ratios printed at the end.
