@@ -84,6 +84,11 @@ void MedianOfFive(benchmark::internal::Benchmark* benchmark)
     benchmark->Repetitions(rounds != nullptr && *rounds == '1' ? 1 : 5)->ReportAggregatesOnly(true);
 }
 
+void MillisecondRounds(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(MedianOfFive);
+}
+
 int RunBenchmarksWithLogFile(int argc, char** argv)
 {
     BenchLogFile log;

@@ -37,6 +37,8 @@ double BenchProcessCpuSeconds(int pid);
 // VELT_BENCH_ONE_ROUND=1, as under callgrind.
 // Use: BENCHMARK(...)->Apply(MedianOfFive);
 void MedianOfFive(benchmark::internal::Benchmark* benchmark);
+// The same for rows of whole rounds timed by the clock, in milliseconds.
+void MillisecondRounds(benchmark::internal::Benchmark* benchmark);
 
 // The main of a benchmark program that needs nothing but the log file.
 int RunBenchmarksWithLogFile(int argc, char** argv);

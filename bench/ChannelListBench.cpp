@@ -94,16 +94,11 @@ void BM_ParseListText(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kChannels);
 }
 
-void Measured(benchmark::internal::Benchmark* bench)
-{
-    bench->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(MedianOfFive);
-}
-
-BENCHMARK(BM_ParseListText)->Apply(Measured);
-BENCHMARK_CAPTURE(BM_BuildList, RF_US, EVELTReceiveType::RF, "US")->Apply(Measured);
-BENCHMARK_CAPTURE(BM_BuildList, MBR_US, EVELTReceiveType::MBR, "US")->Apply(Measured);
-BENCHMARK_CAPTURE(BM_BuildList, RF_DE, EVELTReceiveType::RF, "DE")->Apply(Measured);
-BENCHMARK_CAPTURE(BM_BuildList, MBR_DE, EVELTReceiveType::MBR, "DE")->Apply(Measured);
+BENCHMARK(BM_ParseListText)->Apply(MillisecondRounds);
+BENCHMARK_CAPTURE(BM_BuildList, RF_US, EVELTReceiveType::RF, "US")->Apply(MillisecondRounds);
+BENCHMARK_CAPTURE(BM_BuildList, MBR_US, EVELTReceiveType::MBR, "US")->Apply(MillisecondRounds);
+BENCHMARK_CAPTURE(BM_BuildList, RF_DE, EVELTReceiveType::RF, "DE")->Apply(MillisecondRounds);
+BENCHMARK_CAPTURE(BM_BuildList, MBR_DE, EVELTReceiveType::MBR, "DE")->Apply(MillisecondRounds);
 
 }  // namespace
 

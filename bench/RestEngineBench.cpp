@@ -466,12 +466,12 @@ void BM_Wrk(benchmark::State& state)
     g_rates["wrk"] = rate;
 }
 
-BENCHMARK(BM_RestEngine)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Apply(MedianOfFive);
-BENCHMARK(BM_ThroughHost)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Apply(MedianOfFive);
-BENCHMARK(BM_EngineLogDiscarded)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Apply(MedianOfFive);
-BENCHMARK(BM_EngineWithoutLog)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Apply(MedianOfFive);
-BENCHMARK(BM_LoggedCurl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Apply(MedianOfFive);
-BENCHMARK(BM_MinimalCurl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Apply(MedianOfFive);
+BENCHMARK(BM_RestEngine)->MinTime(2.0)->Apply(MillisecondRounds);
+BENCHMARK(BM_ThroughHost)->Iterations(1)->Apply(MillisecondRounds);
+BENCHMARK(BM_EngineLogDiscarded)->MinTime(2.0)->Apply(MillisecondRounds);
+BENCHMARK(BM_EngineWithoutLog)->MinTime(2.0)->Apply(MillisecondRounds);
+BENCHMARK(BM_LoggedCurl)->MinTime(2.0)->Apply(MillisecondRounds);
+BENCHMARK(BM_MinimalCurl)->MinTime(2.0)->Apply(MillisecondRounds);
 BENCHMARK(BM_Wrk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // Keeps each run's rate for the ratios printed at the end.

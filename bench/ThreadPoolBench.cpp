@@ -190,12 +190,12 @@ void BM_ThreadStartAndExit(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK(BM_VeltPool_MillionTasks)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Apply(MedianOfFive);
-BENCHMARK(BM_ReferencePool_MillionTasks)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Apply(MedianOfFive);
-BENCHMARK(BM_LoggingReferencePool_MillionTasks)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Apply(MedianOfFive);
-BENCHMARK(BM_VeltPool_Bursts64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Apply(MedianOfFive);
-BENCHMARK(BM_ReferencePool_Bursts64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Apply(MedianOfFive);
-BENCHMARK(BM_LoggingReferencePool_Bursts64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Apply(MedianOfFive);
+BENCHMARK(BM_VeltPool_MillionTasks)->Iterations(1)->Apply(MillisecondRounds);
+BENCHMARK(BM_ReferencePool_MillionTasks)->Iterations(1)->Apply(MillisecondRounds);
+BENCHMARK(BM_LoggingReferencePool_MillionTasks)->Iterations(1)->Apply(MillisecondRounds);
+BENCHMARK(BM_VeltPool_Bursts64)->Iterations(3)->Apply(MillisecondRounds);
+BENCHMARK(BM_ReferencePool_Bursts64)->Iterations(3)->Apply(MillisecondRounds);
+BENCHMARK(BM_LoggingReferencePool_Bursts64)->Iterations(3)->Apply(MillisecondRounds);
 BENCHMARK(BM_ThreadStartAndExit)->UseRealTime();
 
 }  // namespace
