@@ -52,12 +52,15 @@ grep -q '"answer"' "$work/host.out"
 step "the conformance suite on its own, against the installed virtual TV"
 # pkg-config's words as a CMake list
 as_list() { echo $* | tr ' ' ';'; }
+# The folders of pkg-config's -I words (only a word's leading -I: the
+# temporary folder's own name may hold "-I").
+include_dirs() { for word in "$@"; do echo "${word#-I}"; done; }
 cmake -S "$source/tests/conformance" -B "$work/conformance" \
   -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" \
   -DVELT_PLATFORM_INCLUDE_DIR="$prefix/include/velt-app-fwk/platform" \
   -DVELT_PLATFORM_LIBRARIES="$(as_list $(pkg-config --libs velt-platform-emu) -Wl,-rpath,"$libdir")" \
   -DVELT_CONFORMANCE_ADAPTER="$source/tests/conformance/virtual-tv/VirtualTvAdapter.cpp" \
-  -DVELT_CONFORMANCE_ADAPTER_INCLUDE_DIRS="$(as_list $(pkg-config --cflags-only-I velt-platform-emu | sed 's/-I//g'))" \
+  -DVELT_CONFORMANCE_ADAPTER_INCLUDE_DIRS="$(as_list $(include_dirs $(pkg-config --cflags-only-I velt-platform-emu)))" \
   >"$work/conformance-configure.log" 2>&1 || { cat "$work/conformance-configure.log"; exit 1; }
 cmake --build "$work/conformance" >"$work/conformance-build.log" 2>&1 || { cat "$work/conformance-build.log"; exit 1; }
 "$work/conformance/velt-platform-conformance" --gtest_brief=1
