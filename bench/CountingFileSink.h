@@ -7,29 +7,20 @@
 #include <spdlog/details/file_helper.h>
 #include <spdlog/sinks/base_sink.h>
 
-#include <atomic>
-#include <climits>
-#include <condition_variable>
 #include <mutex>
 #include <string>
+
+#include "CountWaiter.h"
 
 class CountingFileSink : public spdlog::sinks::base_sink<std::mutex> {
 public:
     explicit CountingFileSink(const std::string& path) { m_file.open(path, true); }
-    std::atomic<long> nWritten{0};
+    long Written() const { return m_written.Count(); }
 
-    // Waits until target lines are written, then flushes the file. The
-    // caller sleeps: spinning, it would take a core from the logging thread.
+    // Waits until target lines are written, then flushes the file.
     void WaitFor(long target)
     {
-        {
-            std::unique_lock<std::mutex> lock(m_waitMutex);
-            // Sequentially consistent with the writer's count and test: one of
-            // the two sees the other's store.
-            m_target.store(target);
-            m_reached.wait(lock, [&] { return nWritten.load() >= target; });
-            m_target.store(LONG_MAX, std::memory_order_relaxed);
-        }
+        m_written.WaitFor(target);
         flush();
     }
 
@@ -40,18 +31,13 @@ protected:
         spdlog::memory_buf_t formatted;
         formatter_->format(msg, formatted);
         m_file.write(formatted);
-        if (nWritten.fetch_add(1) + 1 >= m_target.load()) {
-            std::lock_guard<std::mutex> lock(m_waitMutex);
-            m_reached.notify_one();
-        }
+        m_written.Add();
     }
     void flush_() override { m_file.flush(); }
 
 private:
     spdlog::details::file_helper m_file;
-    std::atomic<long> m_target{LONG_MAX};
-    std::mutex m_waitMutex;
-    std::condition_variable m_reached;
+    CountWaiter m_written;
 };
 
 #endif

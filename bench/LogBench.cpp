@@ -159,7 +159,7 @@ void RunAsyncSpdlog(benchmark::State& state, LogLine logLine)
     SettleFileWrites();
     AsyncSpdlog& async = AsyncLogger();
     WriterCpu cpu(state, "spdlog-async");
-    long target = async.sink->nWritten.load();
+    long target = async.sink->Written();
     for (auto _ : state) {
         for (int i = 0; i < kLinesPerRound; ++i) {
             logLine(*async.logger);

@@ -10,7 +10,6 @@
 #include <VELTThreadPool.h>
 #include <dlog.h>
 
-#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "BenchLogFile.h"
+#include "CountWaiter.h"
 
 namespace {
 
@@ -92,48 +92,18 @@ private:
     const bool m_bLogLines;
 };
 
-// Counts finished tasks; the benchmark thread sleeps until the last task of
-// a round wakes it. A thread spinning on the counter would take one of the
-// two cores from the workers and make the figures a matter of scheduling.
-class Completion {
-public:
-    // Before the tasks that reach it are enqueued.
-    void SetTarget(long target) { m_target.store(target, std::memory_order_release); }
-    void TaskDone()
-    {
-        if (m_done.fetch_add(1, std::memory_order_acq_rel) + 1 == m_target.load(std::memory_order_acquire)) {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_reached.notify_one();
-        }
-    }
-    void Wait()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_reached.wait(lock, [this] {
-            return m_done.load(std::memory_order_acquire) >= m_target.load(std::memory_order_relaxed);
-        });
-    }
-
-private:
-    std::atomic<long> m_done{0};
-    std::atomic<long> m_target{0};
-    std::mutex m_mutex;
-    std::condition_variable m_reached;
-};
-
 template <class Pool>
 void RunTasks(Pool& pool, benchmark::State& state, long perRound, long burst)
 {
-    Completion completion;
+    CountWaiter done;  // the benchmark's thread sleeps until a round's last task
     long target = 0;
     for (auto _ : state) {
         for (long sent = 0; sent < perRound; sent += burst) {
-            target += burst;
-            completion.SetTarget(target);
             for (long i = 0; i < burst; ++i) {
-                pool.Enqueue([&completion] { completion.TaskDone(); });
+                pool.Enqueue([&done] { done.Add(); });
             }
-            completion.Wait();  // a burst is answered before the next one
+            target += burst;
+            done.WaitFor(target);  // a burst is answered before the next one
         }
     }
     state.SetItemsProcessed(state.iterations() * perRound);

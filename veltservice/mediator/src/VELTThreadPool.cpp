@@ -37,11 +37,11 @@ void CVELTThreadPool::StartThreadPool(int nDefault, int nMax)
     std::lock_guard<std::mutex> lock(m_PoolMutex);
     VELT_LOGI("CVELTThreadPool::StartThreadPool // Default : %d, MAX : %d", nDefault, nMax);
     m_nMaxThreads = nMax;
+    m_NoteRoomForSub();
     for (int i = 0; i < nDefault; ++i) {
         usleep(kMainStartPause);
         m_StartWorker(&CVELTThreadPool::m_InvokeMain);
     }
-    m_NoteRoomForSub();
     VELT_LOGI("Check // m_vThreadPool.size() : %d", static_cast<int>(m_vThreadPool.size()));
 }
 
