@@ -4,7 +4,7 @@
 // writes three log lines per task (queued, taken, run), to a file as in
 // normal operation; the reference that counts writes the same three lines
 // through the same log, and the plain reference without them stays for
-// comparison.
+// comparison; so does CVELTThreadPool with its sub pool held off for bursts.
 #include <benchmark/benchmark.h>
 
 #include <VELTThreadPool.h>
@@ -137,6 +137,15 @@ void BM_VeltPool_Bursts64(benchmark::State& state)
     RunTasks(pool, state, 64 * 1000, 64);
 }
 
+// The same pool with no room for a sub worker (at most its two main workers):
+// what bursts cost without the sub pool's threads started and ended.
+void BM_VeltPoolWithoutSubPool_Bursts64(benchmark::State& state)
+{
+    CVELTThreadPool pool;
+    pool.StartThreadPool(2, 2);
+    RunTasks(pool, state, 64 * 1000, 64);
+}
+
 void BM_ReferencePool_Bursts64(benchmark::State& state)
 {
     ReferencePool pool(2, false);
@@ -164,6 +173,7 @@ BENCHMARK(BM_VeltPool_MillionTasks)->Iterations(1)->Apply(MillisecondRounds);
 BENCHMARK(BM_ReferencePool_MillionTasks)->Iterations(1)->Apply(MillisecondRounds);
 BENCHMARK(BM_LoggingReferencePool_MillionTasks)->Iterations(1)->Apply(MillisecondRounds);
 BENCHMARK(BM_VeltPool_Bursts64)->Iterations(3)->Apply(MillisecondRounds);
+BENCHMARK(BM_VeltPoolWithoutSubPool_Bursts64)->Iterations(3)->Apply(MillisecondRounds);
 BENCHMARK(BM_ReferencePool_Bursts64)->Iterations(3)->Apply(MillisecondRounds);
 BENCHMARK(BM_LoggingReferencePool_Bursts64)->Iterations(3)->Apply(MillisecondRounds);
 BENCHMARK(BM_ThreadStartAndExit)->UseRealTime();
