@@ -41,6 +41,11 @@ const std::chrono::milliseconds kBatchDelay(5);
 // Buffers keep their capacity between batches up to this size; a rare huge
 // line (a whole channel list) does not keep its memory for ever.
 const std::size_t kKeptBufferBytes = 1 << 20;
+// A thread that logs this much before the batch delay is over wakes the
+// writer at once: a busy thread can fill megabytes in one delay, and a buffer
+// past the size kept would be given back and grown again, copy after copy,
+// at every batch.
+const std::size_t kEarlyDrainBytes = 256 << 10;
 
 void Recycle(std::string* buffer)
 {
@@ -151,9 +156,12 @@ public:
     void Write(int prio, const char* line, std::size_t len)
     {
         ThreadLog& own = OwnLog();
+        bool bFilled;  // once per batch and thread: the drain empties the buffer
         {
             std::lock_guard<std::mutex> lock(own.mutex);
+            const std::size_t before = own.records.size();
             AppendRecord(&own.records, m_next.fetch_add(1), prio, line, len);
+            bFilled = before < kEarlyDrainBytes && own.records.size() >= kEarlyDrainBytes;
         }
         State state = m_state.load();
         if (state == State::Idle) {
@@ -165,6 +173,10 @@ public:
         }
         if (state == State::Stopped) {
             Flush();  // no writer any more: the logging thread writes
+        } else if (bFilled) {
+            m_drainSoon.store(true);
+            std::lock_guard<std::mutex> lock(m_wakeMutex);
+            m_wake.notify_one();
         } else if (m_writerSleeping.load()) {
             std::lock_guard<std::mutex> lock(m_wakeMutex);
             m_wake.notify_one();
@@ -436,7 +448,9 @@ private:
                     return m_state.load() == State::Stopped || m_next.load() != m_drainedTo.load();
                 });
                 m_writerSleeping.store(false);
-                m_wake.wait_for(lock, kBatchDelay, [this] { return m_state.load() == State::Stopped; });
+                m_wake.wait_for(lock, kBatchDelay,
+                                [this] { return m_state.load() == State::Stopped || m_drainSoon.load(); });
+                m_drainSoon.store(false);  // this pass drains what filled it
                 if (m_state.load() == State::Stopped) {
                     return;  // Stop writes the rest
                 }
@@ -472,6 +486,7 @@ private:
     std::condition_variable m_wake;
     std::atomic<State> m_state{State::Idle};
     std::atomic<bool> m_writerSleeping{false};
+    std::atomic<bool> m_drainSoon{false};  // a buffer passed kEarlyDrainBytes
     std::thread m_writer;
 
     std::mutex m_stopMutex;

@@ -212,6 +212,35 @@ TEST_F(LogTest, FileSinkGetsEveryLineWhole)
     EXPECT_NE(error.find("no/such/dir"), std::string::npos);
 }
 
+// A thread that logs megabytes at once has its buffer drained while it goes on
+// (the writer is woken before its batch delay is over): nothing is lost or
+// reordered across those drains.
+TEST_F(LogTest, ThreadLoggingMegabytesLosesNoLine)
+{
+    const std::string path = Root() + "/burst.log";
+    std::string error;
+    ASSERT_TRUE(veltemu::SetLogFile(path, &error)) << error;
+    const int kLines = 6000;
+    const std::string padding(300, 'p');
+    std::vector<std::thread> threads;
+    threads.emplace_back([&padding] {
+        for (int i = 0; i < kLines; ++i) {
+            __dlog_print(LOG_ID_MAIN, DLOG_INFO, "BURST", "n%d %s\n", i, padding.c_str());
+        }
+    });
+    int next = 0;
+    for (const std::string& line : FinishFileLog(threads, path)) {
+        LogLine parsed;
+        int i = -1;
+        if (ParseLine(line, &parsed) && parsed.tag == "BURST" && std::sscanf(parsed.message.c_str(), "n%d ", &i) == 1) {
+            EXPECT_EQ(i, next);
+            EXPECT_TRUE(EndsWith(parsed.message, padding)) << line.substr(0, 100);
+            next = i + 1;
+        }
+    }
+    EXPECT_EQ(next, kLines);
+}
+
 // Every thread logs into a buffer of its own: lines from many threads, some of
 // them ended before the flush, all arrive whole, each thread's in its order,
 // and a line logged after another thread's line (a hand-over between them)
