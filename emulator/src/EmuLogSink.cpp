@@ -177,7 +177,9 @@ public:
             m_drainSoon.store(true);
             std::lock_guard<std::mutex> lock(m_wakeMutex);
             m_wake.notify_one();
-        } else if (m_writerSleeping.load()) {
+        } else if (m_writerSleeping.load() && m_writerSleeping.exchange(false)) {
+            // One wake-up per sleep: the lines logged until the writer runs
+            // find the flag cleared and do not take the lock again.
             std::lock_guard<std::mutex> lock(m_wakeMutex);
             m_wake.notify_one();
         }
@@ -440,11 +442,13 @@ private:
         for (;;) {
             {
                 std::unique_lock<std::mutex> lock(m_wakeMutex);
-                // A logger reads m_writerSleeping after taking its number,
-                // this thread reads the counter after setting it: one of the
-                // two sees the other, so no line is left waiting.
-                m_writerSleeping.store(true);
                 m_wake.wait(lock, [this] {
+                    // A logger reads m_writerSleeping after taking its number,
+                    // this thread reads the counter after setting it: one of
+                    // the two sees the other, so no line is left waiting. Set
+                    // again before each look: the logger that woke this thread
+                    // cleared it, and a Flush may have taken its line already.
+                    m_writerSleeping.store(true);
                     return m_state.load() == State::Stopped || m_next.load() != m_drainedTo.load();
                 });
                 m_writerSleeping.store(false);

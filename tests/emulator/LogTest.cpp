@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <cctype>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <thread>
@@ -239,6 +241,34 @@ TEST_F(LogTest, ThreadLoggingMegabytesLosesNoLine)
         }
     }
     EXPECT_EQ(next, kLines);
+}
+
+// The writer writes lines on its own, without a flush, also when a flush took
+// the line that woke it: the next line must wake it again.
+TEST_F(LogTest, WriterWritesOnItsOwnAfterAFlushTookItsLine)
+{
+    const std::string path = Root() + "/own.log";
+    std::string error;
+    ASSERT_TRUE(veltemu::SetLogFile(path, &error)) << error;
+    auto fileHolds = [&path](const std::string& text) {
+        std::ifstream file(path);
+        const std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        return content.find(text) != std::string::npos;
+    };
+    for (int round = 0; round < 20; ++round) {
+        __dlog_print(LOG_ID_MAIN, DLOG_INFO, "OWN", "flushed %d\n", round);
+        veltemu::FlushLog();
+        // The writer, woken by the first line, finds nothing left and sleeps again.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const std::string left = "left to the writer " + std::to_string(round);
+        __dlog_print(LOG_ID_MAIN, DLOG_INFO, "OWN", "%s\n", left.c_str());
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!fileHolds(left) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(fileHolds(left)) << "round " << round;
+    }
+    ASSERT_TRUE(veltemu::SetLogFile("", &error)) << error;
 }
 
 // Every thread logs into a buffer of its own: lines from many threads, some of
