@@ -85,6 +85,12 @@ TEST_F(DeviceMediatorTest, MalformedAndUnknownRequests)
     EXPECT_EQ(Call(velttest::ParseJson(R"("getModelInfo")")), funcError);
     EXPECT_EQ(CallFunc("getmodelinfo"), velttest::ParseJson(R"({"req": "getmodelinfo", "rsp": "device_fail"})"));
     EXPECT_EQ(CallFunc("getModelInfo "), velttest::ParseJson(R"({"req": "getModelInfo ", "rsp": "device_fail"})"));
+    // The name is read in place with its length: a NUL inside neither cuts it
+    // short nor makes it a known name.
+    const std::string withNul("getModelInfo\0x", 14);
+    const Json::Value answer = CallFunc(withNul);
+    EXPECT_EQ(answer["req"].asString(), withNul);
+    EXPECT_EQ(answer["rsp"], "device_fail");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 
 template <class Handler>
 struct VELTOperation {
@@ -17,12 +18,12 @@ struct VELTOperation {
     Handler handler;
 };
 
-// The first row whose name is strFunc; nullptr when none is.
+// The first row whose name is func; nullptr when none is.
 template <class Row, std::size_t N>
-const Row* VELTFindOperation(const Row (&table)[N], const std::string& strFunc)
+const Row* VELTFindOperation(const Row (&table)[N], std::string_view func)
 {
     for (const Row& row : table) {
-        if (strFunc == row.szFunc) {
+        if (func == row.szFunc) {
             return &row;
         }
     }

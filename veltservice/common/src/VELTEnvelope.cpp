@@ -11,8 +11,18 @@ Json::Value VELTFuncErrorEnvelope()
     return jsonResult;
 }
 
-Json::Value VELTAnswer(const std::string& strFunc, Json::Value outcome)
+static const CVELTJsonShape& AnswerShape()
 {
     static const CVELTJsonShape shape{"req", "rsp"};
-    return shape.Make(strFunc, std::move(outcome));
+    return shape;
+}
+
+Json::Value VELTAnswer(std::string_view func, Json::Value&& outcome)
+{
+    return AnswerShape().Make(Json::Value(func.data(), func.data() + func.size()), std::move(outcome));
+}
+
+Json::Value VELTAnswer(Json::StaticString szFunc, Json::Value&& outcome)
+{
+    return AnswerShape().Make(szFunc, std::move(outcome));
 }

@@ -4,12 +4,16 @@
 
 #include <json/json.h>
 
-#include <string>
+#include <string_view>
 
 // {"rsp": "func error"}: the answer to a request whose "func" is missing or not a string.
 Json::Value VELTFuncErrorEnvelope();
 
-// {"req": strFunc, "rsp": outcome}: the answer of an entry point that knew the func.
-Json::Value VELTAnswer(const std::string& strFunc, Json::Value outcome);
+// {"req": func, "rsp": outcome}: the answer of an entry point that knew the func.
+Json::Value VELTAnswer(std::string_view func, Json::Value&& outcome);
+
+// The same for a func found in an operation table: szFunc is the table's
+// literal, which the answer shares instead of copying.
+Json::Value VELTAnswer(Json::StaticString szFunc, Json::Value&& outcome);
 
 #endif

@@ -76,3 +76,17 @@ const Json::Value& getMemberValue(const Json::Value& object, const char* name)
     const Json::Value* member = object.find(name, name + std::strlen(name));
     return member != nullptr ? *member : kNull;
 }
+
+bool VELTReadText(const Json::Value& value, std::string_view* out)
+{
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    if (value.type() != Json::stringValue) {
+        return false;
+    }
+    // getString fails only for a string value without storage: asString's "",
+    // and a view whose data() still ends in a NUL.
+    *out = value.getString(&begin, &end) ? std::string_view(begin, static_cast<std::size_t>(end - begin))
+                                         : std::string_view("");
+    return true;
+}

@@ -11,11 +11,11 @@
 #include <json/json.h>
 #include <vconf.h>
 
-#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "VELTAction.h"
 #include "VELTCreateMessage.h"
@@ -66,7 +66,8 @@ private:
 
     VELT_LOCAL Json::Value m_ConfigListenerRequest(action& act, bool bAdd);
 
-    std::map<std::string, std::function<Json::Value(action&)>> m_HandlerMap;
+    // Keyed by the handler table's literals, which answers share as their "req".
+    std::map<std::string_view, Json::Value (CVELTProductInfoMediator::*)(action&)> m_HandlerMap;
     CVELTCreateMessage m_Message;
     std::set<std::string> m_RegisteredPaths;
     std::mutex m_ListenerMutex;

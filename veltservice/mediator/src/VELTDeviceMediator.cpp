@@ -20,7 +20,10 @@ struct DeviceReading {
     const char* strKeyName;
 };
 
-// In the order the operation name is compared; getModel sits between the first two.
+const char kGetModel[] = "getModel";  // never answered: always "NotSupport"
+
+// In the order the operation name is compared (after getModel: names match
+// exactly, so the order changes no answer).
 const DeviceReading kDeviceReadings[] = {
     {"getModelInfo", SYSTEM_INFO_KEY_PRODUCT_CODE_BOM, "SYSTEM_INFO_KEY_PRODUCT_CODE_BOM"},
     {"getModelSeries", SYSTEM_INFO_KEY_MODEL_SERIES_INFO, "SYSTEM_INFO_KEY_MODEL_SERIES_INFO"},
@@ -38,33 +41,32 @@ CVELTDeviceMediator::~CVELTDeviceMediator()
 Json::Value CVELTDeviceMediator::CallDeviceAPI(action& act)
 {
     VELT_LOGI("CVELTDeviceMediator CallDeviceAPI");
-    Json::Value jsonOutcome;  // "device_fail" unless a reading answers
     const Json::Value& jsonRequest = act.jsonRequest;
 
-    std::string strFunc;
-    if (!getStringData(getMemberValue(jsonRequest, "func"), &strFunc)) {
+    std::string_view strFunc;  // the request's own text
+    if (!VELTReadText(getMemberValue(jsonRequest, "func"), &strFunc)) {
         return VELTFuncErrorEnvelope();
     }
-    VELT_LOGI("CallDeviceAPI strFunc : %s", strFunc.c_str());
+    VELT_LOGI("CallDeviceAPI strFunc : %s", strFunc.data());
 
-    if (strFunc == "getModel") {
+    if (strFunc == kGetModel) {
         VELT_LOGE("Not support getModel API - FMS requirements");
-        jsonOutcome = "NotSupport";
-    } else if (const DeviceReading* reading = VELTFindOperation(kDeviceReadings, strFunc)) {
-        const VELTPlatformText value = VELTReadInfoString(reading->eKey);
-        VELT_LOGI("system_info_get_value_string ret : %d", value.nRet);
-        if (value.nRet != SYSTEM_INFO_ERROR_NONE) {
-            VELT_LOGI("fail to call system_info_get_value_string");
-            jsonOutcome = "error";
-        } else if (!value.bPresent) {
-            jsonOutcome = "error";
-        } else {
-            VELT_LOGI("%s : %s", reading->strKeyName, value.strValue.c_str());
-            jsonOutcome = value.strValue;
-        }
-    } else {
-        jsonOutcome = "device_fail";
+        return VELTAnswer(Json::StaticString(kGetModel), "NotSupport");
     }
-
-    return VELTAnswer(strFunc, std::move(jsonOutcome));
+    const DeviceReading* reading = VELTFindOperation(kDeviceReadings, strFunc);
+    if (reading == nullptr) {
+        return VELTAnswer(strFunc, "device_fail");
+    }
+    const Json::StaticString szFunc(reading->szFunc);
+    const VELTPlatformText value = VELTReadInfoString(reading->eKey);
+    VELT_LOGI("system_info_get_value_string ret : %d", value.nRet);
+    if (value.nRet != SYSTEM_INFO_ERROR_NONE) {
+        VELT_LOGI("fail to call system_info_get_value_string");
+        return VELTAnswer(szFunc, "error");
+    }
+    if (!value.bPresent) {
+        return VELTAnswer(szFunc, "error");
+    }
+    VELT_LOGI("%s : %s", reading->strKeyName, value.strValue.c_str());
+    return VELTAnswer(szFunc, value.strValue);
 }

@@ -98,7 +98,9 @@ CVELTProductInfoMediator::CVELTProductInfoMediator()
         {"getIOTDeviceInfo", &CVELTProductInfoMediator::m_GetIOTDeviceInfo},
         {"getSerialNumber", &CVELTProductInfoMediator::m_GetSerialNumber},
     };
-    VELTFillOperationMap(m_HandlerMap, this, kHandlers);
+    for (const Handler& row : kHandlers) {
+        m_HandlerMap.emplace(row.szFunc, row.handler);
+    }
 }
 
 CVELTProductInfoMediator::~CVELTProductInfoMediator()
@@ -109,22 +111,21 @@ CVELTProductInfoMediator::~CVELTProductInfoMediator()
 Json::Value CVELTProductInfoMediator::CallProductInfoAPI(action& act)
 {
     VELT_LOGI("CVELTProductInfoMediator::CallProductInfoAPI IN");
-    Json::Value jsonOutcome(-1);
 
-    std::string strFunc;
-    if (!getStringData(getMemberValue(act.jsonRequest, "func"), &strFunc)) {
+    std::string_view strFunc;  // the request's own text
+    if (!VELTReadText(getMemberValue(act.jsonRequest, "func"), &strFunc)) {
         Json::Value jsonResult(Json::objectValue);
         jsonResult["rsp"] = m_Message.CreateMessage(kCodeFunctionError, "", "FunctionError", "Parameter is invalid");
         return jsonResult;
     }
-    VELT_LOGI("strFunc : %s", strFunc.c_str());
+    VELT_LOGI("strFunc : %s", strFunc.data());
     // find, not operator[]: an unknown name must not add an entry.
-    auto it = m_HandlerMap.find(strFunc);
-    if (it != m_HandlerMap.end()) {
-        VELT_LOGI("CallWasAPI strFunc = %s", strFunc.c_str());
-        jsonOutcome = it->second(act);
+    const auto it = m_HandlerMap.find(strFunc);
+    if (it == m_HandlerMap.end()) {
+        return VELTAnswer(strFunc, -1);
     }
-    return VELTAnswer(strFunc, std::move(jsonOutcome));
+    VELT_LOGI("CallWasAPI strFunc = %s", strFunc.data());
+    return VELTAnswer(Json::StaticString(it->first.data()), (this->*it->second)(act));
 }
 
 Json::Value CVELTProductInfoMediator::m_GetDuid(action&)

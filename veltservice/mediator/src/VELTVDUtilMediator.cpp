@@ -52,7 +52,7 @@ bool ReadWholeFile(const std::string& strPath, std::string* pText)
 
 Json::Value Envelope(const std::string& strFunc, const Json::Value& jsonAnswer)
 {
-    return VELTAnswer(strFunc, jsonAnswer);
+    return VELTAnswer(strFunc, Json::Value(jsonAnswer));
 }
 
 }  // namespace

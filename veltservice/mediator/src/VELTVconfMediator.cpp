@@ -137,6 +137,19 @@ const VconfOperation kVconfOperations[] = {
     {"unsetOnChangeHandler", nullptr, AnswerOne, false},
 };
 
+// What the operation answers; the caller must be allowed to write what it changes.
+Json::Value Outcome(const VconfOperation& operation, const action& act, const std::string& strKey,
+                    const Json::Value& jsonParams)
+{
+    if (operation.pGet != nullptr) {
+        return operation.pGet(strKey);
+    }
+    if (operation.bWrites && !VELTMayWriteSetting(act.strCaller, strKey)) {
+        return "error";
+    }
+    return operation.pSet(strKey, getMemberValue(jsonParams, "value"));
+}
+
 bool SameSubscription(const VCONF_CB_HDL& entry, const std::string& strKey, void* pUserData)
 {
     return !entry.strKey.empty() && !strKey.empty() && entry.strKey == strKey && entry.pUserData == pUserData;
@@ -171,11 +184,10 @@ CVELTVconfMediator::~CVELTVconfMediator()
 Json::Value CVELTVconfMediator::CallVconfAPI(action& act)
 {
     VELT_LOGI("CVELTVconfMediator::CallVconfAPI IN");
-    Json::Value jsonOutcome(-1);
     const Json::Value& jsonRequest = act.jsonRequest;
 
-    std::string strFunc;
-    if (!getStringData(getMemberValue(jsonRequest, "func"), &strFunc)) {
+    std::string_view strFunc;  // the request's own text
+    if (!VELTReadText(getMemberValue(jsonRequest, "func"), &strFunc)) {
         return VELTFuncErrorEnvelope();
     }
     // Read in place: a key of anything but an object is null.
@@ -184,20 +196,14 @@ Json::Value CVELTVconfMediator::CallVconfAPI(action& act)
     if (!getStringData(getMemberValue(jsonParams, "key"), &strKey)) {
         return VELTAnswer(strFunc, "params error");
     }
-    VELT_LOGI("strFunc : %s", strFunc.c_str());
+    VELT_LOGI("strFunc : %s", strFunc.data());
     VELT_LOGI("strKey : %s", strKey.c_str());
 
-    if (const VconfOperation* operation = VELTFindOperation(kVconfOperations, strFunc)) {
-        if (operation->pGet != nullptr) {
-            jsonOutcome = operation->pGet(strKey);
-        } else if (operation->bWrites && !VELTMayWriteSetting(act.strCaller, strKey)) {
-            jsonOutcome = "error";
-        } else {
-            jsonOutcome = operation->pSet(strKey, getMemberValue(jsonParams, "value"));
-        }
+    const VconfOperation* operation = VELTFindOperation(kVconfOperations, strFunc);
+    if (operation == nullptr) {
+        return VELTAnswer(strFunc, -1);
     }
-
-    return VELTAnswer(strFunc, std::move(jsonOutcome));
+    return VELTAnswer(Json::StaticString(operation->szFunc), Outcome(*operation, act, strKey, jsonParams));
 }
 
 Json::Value CVELTVconfMediator::CallVconfAPI2(Json::Value request)
