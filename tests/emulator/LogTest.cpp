@@ -262,11 +262,7 @@ TEST_F(LogTest, WriterWritesOnItsOwnAfterAFlushTookItsLine)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         const std::string left = "left to the writer " + std::to_string(round);
         __dlog_print(LOG_ID_MAIN, DLOG_INFO, "OWN", "%s\n", left.c_str());
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!fileHolds(left) && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ASSERT_TRUE(fileHolds(left)) << "round " << round;
+        ASSERT_TRUE(velttest::WaitFor([&] { return fileHolds(left); })) << "round " << round;
     }
     ASSERT_TRUE(veltemu::SetLogFile("", &error)) << error;
 }
